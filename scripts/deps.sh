@@ -20,7 +20,7 @@ PACKAGES=(
   pulseaudio pulseaudio-utils
   xserver-xorg-core xserver-xorg-video-dummy xvfb x11-xserver-utils xdotool
   espeak-ng flite sox libsox-fmt-base fp-utils imagemagick
-  fonts-arphic-uming fonts-liberation
+  fonts-arphic-uming fonts-liberation fonts-noto-cjk qt6-translations-l10n
   # packaging and the package test
   ccache dpkg-dev file fakeroot lintian appstream desktop-file-utils librsvg2-bin mmdebstrap
 )

@@ -1,10 +1,15 @@
 #include "process/GuardedApplication.h"
 
 #include "process/HandlerGuard.h"
+#include "ui/QtChinese.h"
 
 #include <exception>
 
 namespace platform {
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    InstallQtChinese(*this);
+}
 
 // Every handler of ours runs behind a HandlerGuard, so nothing should arrive
 // here; this is the last net for a failure inside Qt's own code or a handler
