@@ -16,6 +16,7 @@
 #include "screen/IScreenMetrics.h"
 #include "sound/ISound.h"
 #include "ui/IMessageBox.h"
+#include "widgets/FontFaces.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -46,7 +47,8 @@ constexpr int IntroCopyBlock = 4096;
 constexpr qint64 EndedAtOnceMs = 50;
 
 QFont songFont(int pixels, bool bold = false) {
-    QFont font(QStringLiteral("宋体"));
+    QFont font;
+    font.setFamilies(platform::SongTiFaces());
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;

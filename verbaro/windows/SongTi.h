@@ -1,14 +1,8 @@
 #pragma once
 
-#include <QFont>
+#include "widgets/FontFaces.h"
 
-// The windows' Chinese font "宋体", with the serif Ming faces that stand in
-// for it on this desktop.
+// The windows' Chinese font "宋体" at a size in points.
 inline QFont SongTi(double points, bool bold = false) {
-    QFont f;
-    f.setFamilies({QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"),
-                   QStringLiteral("AR PL UMing TW")});
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
+    return platform::FaceFont(platform::SongTiFaces(), points, bold);
 }

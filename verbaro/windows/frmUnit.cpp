@@ -17,6 +17,7 @@
 #include "process/IProgramEnd.h"
 #include "ui/IMessageBox.h"
 #include "widgets/DataGrid.h"
+#include "widgets/FontFaces.h"
 #include "windows/FrmBox.h"
 #include "windows/frmAbout.h"
 
@@ -34,11 +35,7 @@
 namespace {
 
 QFont songTi(double points) {
-    QFont f;
-    f.setFamilies({QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"),
-                   QStringLiteral("AR PL UMing TW")});
-    f.setPointSizeF(points);
-    return f;
+    return platform::FaceFont(platform::SongTiFaces(), points);
 }
 
 // Designed column widths of the grid, in pixels of a 1024-wide screen, and
