@@ -4,6 +4,7 @@
 #include "exercise/ExerButtons.h"
 #include "exercise/ExerModes.h"
 #include "exercise/frmExer.h"
+#include "widgets/LevelBar.h"
 #include "widgets/UpDown.h"
 #include "windows/FrmSet.h"
 
@@ -14,7 +15,11 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 using platform::MixerLine;
 
@@ -157,6 +162,114 @@ TEST_F(SettingsTest, FirstOpeningSetsTheMicrophoneToItsMaximumLaterOnesRestore) 
     again.Unload();
     QApplication::processEvents();
     EXPECT_EQ(fake.mixer.openDevices, 0);
+}
+
+// Where a part of a level bar is on the screen: its arrows, the trough on
+// either side of the thumb, the thumb.
+QPoint PartOf(const QScrollBar& bar, QStyle::SubControl part) {
+    QStyleOptionSlider opt;
+    opt.initFrom(&bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = bar.orientation();
+    opt.minimum = bar.minimum();
+    opt.maximum = bar.maximum();
+    opt.sliderPosition = bar.sliderPosition();
+    opt.sliderValue = bar.value();
+    opt.singleStep = bar.singleStep();
+    opt.pageStep = bar.pageStep();
+    opt.upsideDown = bar.invertedAppearance();
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, &bar).center();
+}
+
+// The top of each bar is its loudest end in drawing and in every control:
+// arrows, clicks in the trough, the wheel and the keys.
+TEST_F(SettingsTest, TheTopOfEachBarIsTheLoudestInEveryControl) {
+    LoadLesson("010101");
+    FrmSet& set = Open();
+    set.show();
+    const int topEnd = PartOf(*set.vsVolume, QStyle::SC_ScrollBarSubLine).y();
+    const int bottomEnd = PartOf(*set.vsVolume, QStyle::SC_ScrollBarAddLine).y();
+    ASSERT_LT(topEnd, bottomEnd);
+    enum class Input { Click, WheelUp, WheelDown, KeyUp, KeyDown, PageUp, PageDown };
+    const struct Case {
+        const char* what;
+        Input input;
+        QStyle::SubControl part;
+        int louder; // +1 louder, -1 quieter
+    } cases[] = {
+        {"top arrow", Input::Click, QStyle::SC_ScrollBarSubLine, +1},
+        {"bottom arrow", Input::Click, QStyle::SC_ScrollBarAddLine, -1},
+        {"trough above the thumb", Input::Click, QStyle::SC_ScrollBarSubPage, +1},
+        {"trough below the thumb", Input::Click, QStyle::SC_ScrollBarAddPage, -1},
+        {"wheel up", Input::WheelUp, QStyle::SC_ScrollBarSlider, +1},
+        {"wheel down", Input::WheelDown, QStyle::SC_ScrollBarSlider, -1},
+        {"up key", Input::KeyUp, QStyle::SC_None, +1},
+        {"down key", Input::KeyDown, QStyle::SC_None, -1},
+        {"page up key", Input::PageUp, QStyle::SC_None, +1},
+        {"page down key", Input::PageDown, QStyle::SC_None, -1},
+    };
+    for (platform::LevelBar* bar : {set.vsVolume, set.vsMic}) {
+        for (const Case& c : cases) {
+            bar->setValue((bar->minimum() + bar->maximum()) / 2);
+            const int before = bar->value();
+            const int thumbBefore = PartOf(*bar, QStyle::SC_ScrollBarSlider).y();
+            const QPoint at = PartOf(*bar, c.part);
+            switch (c.input) {
+            case Input::Click:
+                QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+                break;
+            case Input::WheelUp:
+            case Input::WheelDown: {
+                const int turn = c.input == Input::WheelUp ? 120 : -120;
+                QWheelEvent wheel(at, bar->mapToGlobal(at), {}, {0, turn}, Qt::NoButton, {},
+                                  Qt::NoScrollPhase, false);
+                QApplication::sendEvent(bar, &wheel);
+                break;
+            }
+            default: {
+                const Qt::Key key = c.input == Input::KeyUp     ? Qt::Key_Up
+                                    : c.input == Input::KeyDown ? Qt::Key_Down
+                                    : c.input == Input::PageUp  ? Qt::Key_PageUp
+                                                                : Qt::Key_PageDown;
+                QTest::keyClick(bar, key);
+                break;
+            }
+            }
+            const int thumbAfter = PartOf(*bar, QStyle::SC_ScrollBarSlider).y();
+            EXPECT_EQ(bar->value() > before   ? 1
+                      : bar->value() < before ? -1
+                                              : 0,
+                      c.louder)
+                << c.what;
+            EXPECT_EQ(thumbAfter < thumbBefore   ? 1
+                      : thumbAfter > thumbBefore ? -1
+                                                 : 0,
+                      c.louder)
+                << c.what << ": the thumb moves toward the louder end";
+        }
+    }
+    // The thumb of the loudest setting sits at the top.
+    set.vsVolume->setValue(set.vsVolume->maximum());
+    EXPECT_LT(PartOf(*set.vsVolume, QStyle::SC_ScrollBarSlider).y(), (topEnd + bottomEnd) / 2);
+    EXPECT_EQ(fake.mixer.writes.back(),
+              std::make_pair(MixerLine::Speaker, std::uint32_t(set.vsVolume->maximum() * 2)));
+    set.hide();
+}
+
+// A sound server lets the speaker go past its full level; opening the window
+// leaves such a level as it is until the learner moves the bar.
+TEST_F(SettingsTest, ASpeakerAboveFullLevelIsLeftUntilTheBarIsMoved) {
+    LoadLesson("010101");
+    fake.mixer.lines[MixerLine::Speaker].level = 98000;
+    FrmSet& set = Open();
+    EXPECT_EQ(set.vsVolume->value(), set.vsVolume->maximum()) << "the thumb at the top";
+    for (const auto& [line, level] : fake.mixer.writes)
+        EXPECT_NE(line, MixerLine::Speaker) << level;
+    EXPECT_EQ(fake.mixer.lines[MixerLine::Speaker].level, 98000u);
+    set.vsVolume->setValue(set.vsVolume->maximum() - 1000);
+    ASSERT_FALSE(fake.mixer.writes.empty());
+    EXPECT_EQ(fake.mixer.writes.back().first, MixerLine::Speaker);
+    EXPECT_LT(fake.mixer.writes.back().second, 65535u);
 }
 
 TEST_F(SettingsTest, WithoutAMixerTheWindowStaysUsable) {

@@ -13,6 +13,7 @@
 #include "speech/IRecognizer.h"
 #include "speech/ISpeechGrammar.h"
 #include "ui/IMessageBox.h"
+#include "widgets/LevelBar.h"
 #include "widgets/UpDown.h"
 #include "windows/SongTi.h"
 #include "windows/clsCtlVolume.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
 
 namespace {
@@ -92,11 +94,8 @@ void FrmSet::createControls() {
     lblAdd = new QLabel(QStringLiteral("+"), fraVolume);
     lblDes = new QLabel(QStringLiteral("-"), fraVolume);
     // The top of a bar is the loudest end.
-    for (QScrollBar** bar : {&vsVolume, &vsMic}) {
-        *bar = new QScrollBar(Qt::Vertical, fraVolume);
-        (*bar)->setInvertedAppearance(true);
-        (*bar)->setInvertedControls(true);
-    }
+    vsVolume = new platform::LevelBar(fraVolume);
+    vsMic = new platform::LevelBar(fraVolume);
     Command1 = new QPushButton(QStringLiteral("关 闭"), this);
 }
 
@@ -194,7 +193,15 @@ void FrmSet::SetUpBars() {
         bar->setSingleStep(kBarStep);
         bar->setPageStep(kBarStep);
     }
-    vsVolume->setValue(m_volume->prSpeakerVolume() / 2);
+    const std::int32_t speaker = m_volume->prSpeakerVolume() / 2;
+    if (speaker > vsVolume->maximum()) {
+        // Louder than the mixer's full level (a sound server allows it): the
+        // thumb shows the top, the level stays until the learner moves it.
+        const QSignalBlocker untouched(vsVolume);
+        vsVolume->setValue(vsVolume->maximum());
+    } else {
+        vsVolume->setValue(speaker);
+    }
     const std::int32_t mic = m_program.vars.MicLevel;
     vsMic->setValue(mic != 0 ? mic / 2 : vsMic->maximum());
 }

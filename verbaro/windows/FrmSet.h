@@ -19,8 +19,9 @@ class QScrollBar;
 class QSlider;
 
 namespace platform {
+class LevelBar;
 class UpDown;
-}
+} // namespace platform
 
 // The settings window, opened modally from the exercise window: character,
 // scoring sounds, reading speed, attempts per sentence, recognition
@@ -73,11 +74,11 @@ public:
     QLabel* lblPro;
     QGroupBox* fraVolume;
     QLabel* lblVolume;
-    QScrollBar* vsVolume;
+    platform::LevelBar* vsVolume;
     QLabel* lblAdd;
     QLabel* lblDes;
     QLabel* lblMic;
-    QScrollBar* vsMic;
+    platform::LevelBar* vsMic;
     QPushButton* Command1;
 
 protected:
