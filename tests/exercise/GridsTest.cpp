@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 
 namespace {
 
@@ -117,7 +119,7 @@ TEST_F(GridsTest, RightButtonShowsTheOtherLanguageUntilReleased) {
     w.grids().EGrid_MouseDown(2, 0, 300, rowY);
     EXPECT_TRUE(w.txtchinese->isVisible());
     EXPECT_EQ(w.txtchinese->text(), "嗨。");
-    EXPECT_EQ(w.txtchinese->height(), 260 / 15);
+    EXPECT_GE(w.txtchinese->height(), 260 / 15); // as tall as its font needs
     EXPECT_EQ(w.txtchinese->x(), w.ToPixels(w.EGrid->Left() + 300 + 166));
     EXPECT_EQ(w.txtchinese->y(), w.ToPixels(w.EGrid->Top() + rowY + 20));
     w.cmddialog->SetStyle(4);
@@ -130,7 +132,7 @@ TEST_F(GridsTest, RightButtonShowsTheOtherLanguageUntilReleased) {
 
     w.grids().CGrid_MouseDown(2, 0, 300, rowY);
     EXPECT_EQ(w.txtchinese->text(), "Hi there.");
-    EXPECT_EQ(w.txtchinese->height(), 2 * 260 / 15 + 1);
+    EXPECT_GE(w.txtchinese->height(), 2 * 260 / 15 + 1); // as tall as its font needs
     w.grids().CGrid_MouseUp(2, 0, 300, rowY);
 
     // Over the header, and below the last sentence: nothing shows.
@@ -166,6 +168,76 @@ TEST_F(GridsTest, DoubleClickReadsTheSentenceOrStopsTheReading) {
     EXPECT_TRUE(voice().spoken[0].endsWith("010101000032.wav"));
     w.grids().CGrid_DblClick();
     EXPECT_EQ(w.CurMode, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The lowest row of the pop-up's picture, inside its border and padding, on
+// which any text is drawn; -1 for none.
+int LowestInkRow(const QImage& image, const QRect& inside) {
+    const QColor paper(0xff, 0xff, 0xe1);
+    for (int y = inside.bottom(); y >= inside.top(); --y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(image.pixel(x, y)) < qGray(paper.rgb()) - 60)
+                return y;
+    return -1;
+}
+
+// A picture of the Chinese pop-up shows every line whole: below the last line
+// drawn there is still paper, for a one-line pop-up as for a long one, in the
+// English grid as in the Chinese one.
+TEST_F(GridsTest, PopupShowsEveryLineWhole) {
+    frmExer& w = LoadLesson("010101");
+    const QString longChinese =
+        QStringLiteral("今天天气很好，我们一起去公园散步吧，然后去图书馆看书，晚上回家做饭。");
+    const QString longEnglish = QStringLiteral(
+        "Shall we take a walk in the park, then read at the library and cook at home tonight?");
+    const struct Case {
+        const char* what;
+        bool fromEnglish; // right button on the English grid: the Chinese text
+        QString text;     // set into row 2 of the other grid, empty to keep it
+    } cases[] = {
+        {"one Chinese line", true, {}},
+        {"several Chinese lines", true, longChinese},
+        {"several English lines", false, longEnglish},
+    };
+    const double rowY = 600 + w.heightwidth * 1.5; // over the second row
+    for (const Case& c : cases) {
+        platform::FlexGrid* other = c.fromEnglish ? w.CGrid : w.EGrid;
+        if (!c.text.isEmpty())
+            other->SetTextMatrix(2, 2, c.text);
+        if (c.fromEnglish)
+            w.grids().EGrid_MouseDown(2, 0, 300, rowY);
+        else
+            w.grids().CGrid_MouseDown(2, 0, 300, rowY);
+        QLabel* popup = w.txtchinese;
+        ASSERT_TRUE(popup->isVisible()) << c.what;
+        const QImage picture = popup->grab().toImage();
+        const QRect inside = popup->contentsRect();
+        const int ink = LowestInkRow(picture, inside);
+        ASSERT_GE(ink, 0) << c.what << ": nothing drawn";
+        // The same text drawn without any edge to cut it: the pop-up must show
+        // as many rows of ink below its top.
+        QImage whole(inside.width(), 2000, QImage::Format_RGB32);
+        whole.fill(QColor(0xff, 0xff, 0xe1));
+        {
+            QPainter p(&whole);
+            p.setFont(popup->font());
+            p.setPen(Qt::black);
+            p.drawText(whole.rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                       popup->text());
+        }
+        const int wholeInk = LowestInkRow(whole, whole.rect());
+        EXPECT_GE(ink - inside.top(), wholeInk - 1)
+            << c.what << ": the last line is cut; pop-up " << popup->height() << " px, ink to "
+            << ink - inside.top() << " of " << wholeInk;
+        if (c.fromEnglish)
+            w.grids().EGrid_MouseUp(2, 0, 300, rowY);
+        else
+            w.grids().CGrid_MouseUp(2, 0, 300, rowY);
+    }
 }
 
 } // namespace

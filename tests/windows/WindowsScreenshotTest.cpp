@@ -2,6 +2,7 @@
 #include "core/ImageButtons.h"
 #include "core/ResPicture.h"
 #include "core/generalsub.h"
+#include "exercise/ExerGrids.h"
 #include "exercise/frmExer.h"
 #include "windows/AboutButton.h"
 #include "windows/FrmBox.h"
@@ -143,6 +144,40 @@ TEST_F(WindowsScreenshotTest, UnitMenuWithItsButtons) {
         EXPECT_GT(colourCount(shot, area), 3) << "a picture is drawn";
     }
     EXPECT_TRUE(ButtonShows(menu.CmdDo[0], "0-2-main"));
+}
+
+// The exercise window with the right-button pop-up of the English grid: its
+// Chinese line is whole on the screen (paper below the last row of ink).
+TEST_F(WindowsScreenshotTest, ExerciseWindowWithTheChinesePopup) {
+    auto& units = program.MyDataEm.rsSelUnit;
+    units.Find("UnitID = '010101'");
+    ASSERT_FALSE(units.IsEOF());
+    GlobalVars& g = program.vars;
+    g.CurUnitID = "010101";
+    g.AgentChoice = 5;
+    ReadLessonRow(program);
+    MyDataEm& data = program.MyDataEm;
+    data.Reopen(data.Command1, "UnitID", "010000");
+    data.Reopen(data.SelUnitContent, "UnitID", "010101");
+    frmExer& exer = program.forms.get<frmExer>();
+    exer.Load();
+    exer.show();
+    exer.grids().EGrid_MouseDown(2, 0, 300, 600 + exer.heightwidth / 2);
+    ASSERT_TRUE(exer.txtchinese->isVisible());
+    const QImage shot = screenshot(exer, "exercise-window-popup.png");
+    ASSERT_FALSE(shot.isNull());
+    const QRect popup = exer.txtchinese->geometry();
+    const QRect inside = exer.txtchinese->contentsRect().translated(popup.topLeft());
+    // Text cut by the pop-up's edge runs on into its padding.
+    int lowestInk = -1;
+    for (int y = inside.top(); y < popup.bottom(); ++y)
+        if (inside.width() - pixelsLike(shot, QRect(inside.left(), y, inside.width(), 1),
+                                        QColor(0xff, 0xff, 0xe1)) >
+            0)
+            lowestInk = y;
+    ASSERT_GE(lowestInk, inside.top()) << "the pop-up shows its text";
+    EXPECT_LE(lowestInk, inside.bottom()) << "the last line runs into the pop-up's edge";
+    exer.grids().EGrid_MouseUp(2, 0, 300, 600);
 }
 
 TEST_F(WindowsScreenshotTest, SettingsWindow) {

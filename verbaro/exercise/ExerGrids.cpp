@@ -7,6 +7,7 @@
 #include "process/IProgramEnd.h"
 #include "ui/IMessageBox.h"
 #include "widgets/FlexGrid.h"
+#include "widgets/FontFaces.h"
 #include "widgets/PopupButton.h"
 
 #include <QFontMetrics>
@@ -51,9 +52,8 @@ QFont GridFont(const QStringList& families, double points) {
     return f;
 }
 
-const QStringList kSerif = {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")};
-const QStringList kSong = {QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"),
-                           QStringLiteral("AR PL UMing TW")};
+const QStringList kSerif = platform::TimesFaces();
+const QStringList kSong = platform::SongTiFaces();
 
 } // namespace
 
@@ -67,9 +67,27 @@ std::int16_t ExerGrids::RowHeightFor(const QString& lessonId, double scaleFactor
     return static_cast<std::int16_t>(Round(850 * scaleFactor));
 }
 
+int ExerGrids::PopupLines(int length, bool chinese) {
+    return chinese ? length / 12 + 1 : length / 24 + 2;
+}
+
 int ExerGrids::PopupHeight(int length, bool chinese, double scaleFactor) {
-    const int lines = chinese ? length / 12 + 1 : length / 24 + 2;
-    return Round(lines * kPopupLine * scaleFactor);
+    return Round(PopupLines(length, chinese) * kPopupLine * scaleFactor);
+}
+
+// The designed height allows 260 twips a line, less than the Chinese font
+// needs: the lines are as tall as the pop-up's font makes them, and as many
+// as the text wraps into at the pop-up's width, whichever is more.
+int ExerGrids::PopupPixels(const QLabel& popup, const QString& text, bool chinese,
+                           int designedPixels) {
+    popup.ensurePolished();
+    const QFontMetrics metrics(popup.font());
+    const QRect inside = popup.contentsRect();
+    const int frame = popup.height() - inside.height();
+    const int byLines = PopupLines(text.size(), chinese) * metrics.lineSpacing();
+    const int wrapped =
+        metrics.boundingRect(QRect(0, 0, inside.width(), 1 << 20), Qt::TextWordWrap, text).height();
+    return std::max(designedPixels, std::max(byLines, wrapped) + frame);
 }
 
 void ExerGrids::DoIniGridSetting() {
@@ -197,7 +215,8 @@ void ExerGrids::ShowPopup(FlexGrid& pressed, FlexGrid& other, float X, float Y, 
     QLabel* popup = m_w.txtchinese;
     const double k = m_program.vars.ScaleFactor;
     popup->setText(text);
-    popup->resize(popup->width(), m_w.ToPixels(PopupHeight(text.size(), chinese, k)));
+    popup->resize(popup->width(), PopupPixels(*popup, text, chinese,
+                                              m_w.ToPixels(PopupHeight(text.size(), chinese, k))));
     const double top = pressed.Top() + Y + 20;
     const double left = pressed.Left() + X + 166;
     popup->move(m_w.ToPixels(left), m_w.ToPixels(top));

@@ -6,6 +6,7 @@ class QFont;
 #include <cstdint>
 
 class frmExer;
+class QLabel;
 class Program;
 
 namespace platform {
@@ -50,6 +51,12 @@ public:
     static std::int16_t RowHeightFor(const QString& lessonId, double scaleFactor);
     // Height (twips) of the pop-up for a text of `length` characters.
     static int PopupHeight(int length, bool chinese, double scaleFactor);
+    // The lines the pop-up is designed to hold for a text of this length.
+    static int PopupLines(int length, bool chinese);
+    // The pop-up's height in pixels: every line of `text` whole in its font,
+    // at least the designed height.
+    static int PopupPixels(const QLabel& popup, const QString& text, bool chinese,
+                           int designedPixels);
 
 private:
     // Column widths in twips, and what the sentence column leaves free.
