@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace platform {
 
 // Wave output: how many output devices there are, and the simple synchronous player.
@@ -12,6 +16,12 @@ public:
     virtual int waveOutDeviceCount() = 0;
     // Plays the wave file and returns when it has finished; false when it could not play.
     virtual bool playWaveSync(const QString& path) = 0;
+    // Plays the wave file without waiting: `ended` runs later on the window
+    // thread, through its event loop, with whether the file could be played,
+    // unless `receiver` is gone by then. Sounds asked for this way play one
+    // after another.
+    virtual void playWave(const QString& path, QObject* receiver,
+                          std::function<void(bool played)> ended) = 0;
 };
 
 } // namespace platform

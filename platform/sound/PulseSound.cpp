@@ -1,9 +1,12 @@
 #include "sound/PulseSound.h"
 
 #include "sound/PulseConnection.h"
+#include "sound/SoundWorker.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <algorithm>
 #include <memory>
 #include <pulse/pulseaudio.h>
@@ -84,7 +87,27 @@ bool streamSettled(pa_stream* stream) {
 
 PulseSound::PulseSound(std::chrono::milliseconds answerTimeout,
                        std::chrono::milliseconds stallTimeout)
-    : m_answerTimeout(answerTimeout), m_stallTimeout(stallTimeout) {}
+    : m_answerTimeout(answerTimeout), m_stallTimeout(stallTimeout),
+      m_worker(std::make_unique<SoundWorker>()) {}
+
+PulseSound::~PulseSound() = default;
+
+void PulseSound::playWave(const QString& path, QObject* receiver,
+                          std::function<void(bool played)> ended) {
+    // The notice is made here, on the window thread: the worker only posts
+    // it, and whether the receiver still lives is asked where it lives.
+    auto notice = [guard = QPointer<QObject>(receiver), ended = std::move(ended)](bool played) {
+        if (guard)
+            ended(played);
+    };
+    m_worker->post([this, path, notice = std::move(notice)]() mutable {
+        const bool played = playWaveSync(path);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [notice = std::move(notice), played]() mutable { notice(played); },
+            Qt::QueuedConnection);
+    });
+}
 
 int PulseSound::waveOutDeviceCount() {
     PulseConnection pulse;

@@ -3,8 +3,11 @@
 #include "sound/ISound.h"
 
 #include <chrono>
+#include <memory>
 
 namespace platform {
+
+class SoundWorker;
 
 // Wave output through the PulseAudio server named by the usual client
 // settings (PULSE_SERVER, client.conf); PipeWire desktops serve it too.
@@ -25,10 +28,16 @@ public:
     // missing or cannot be decoded, when there is no server, or when
     // playback stalls.
     bool playWaveSync(const QString& path) override;
+    // Plays on the sound worker thread, as playWaveSync would.
+    void playWave(const QString& path, QObject* receiver,
+                  std::function<void(bool played)> ended) override;
+
+    ~PulseSound() override;
 
 private:
     std::chrono::milliseconds m_answerTimeout;
     std::chrono::milliseconds m_stallTimeout;
+    std::unique_ptr<SoundWorker> m_worker; // for the sounds played without waiting
 };
 
 } // namespace platform

@@ -5,8 +5,9 @@
 #include "core/Program.h"
 #include "core/PubFunction.h"
 #include "exercise/frmExer.h"
+#include "paths/IPathLookup.h"
+#include "sound/ISound.h"
 
-#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <array>
 #include <utility>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kPumpsAfterFeedback = 5;
 constexpr int kAgents = 4;   // AgentChoice 1..4 are characters
 constexpr int kNoAgent = 5;  // sound only
 constexpr int kVoiceSet = 1; // ScoreSound
@@ -65,11 +65,6 @@ QString Choose(const Picks& picks, int draw) {
     return {};
 }
 
-void ProcessPendingEvents(int times) {
-    for (int i = 0; i < times; ++i)
-        QCoreApplication::processEvents();
-}
-
 } // namespace
 
 ExerFeedback::ExerFeedback(frmExer& window, Program& program)
@@ -106,7 +101,10 @@ QString ExerFeedback::SoundFor(int scoreSound, int Scores, int r, int tryCount, 
     }
 }
 
-void ExerFeedback::Show4DaFen(std::int16_t Scores) {
+void ExerFeedback::Show4DaFen(std::int16_t Scores, std::function<void()> then) {
+    ++m_generation;
+    m_then = then ? std::move(then) : [] {};
+    const unsigned generation = m_generation;
     const auto intRan = static_cast<std::int16_t>(m_draw());
     const std::int16_t choice = m_program.vars.AgentChoice;
     if (choice >= 1 && choice <= kAgents) {
@@ -133,7 +131,24 @@ void ExerFeedback::Show4DaFen(std::int16_t Scores) {
     default:
         break;
     }
-    ProcessPendingEvents(kPumpsAfterFeedback);
+    // Feedback without a sound ends here.
+    if (generation == m_generation && !m_waitingForSound)
+        Finished(generation);
+}
+
+void ExerFeedback::Stop() {
+    ++m_generation;
+    m_then = nullptr;
+    m_waitingForSound = false;
+}
+
+void ExerFeedback::Finished(unsigned generation) {
+    if (generation != m_generation || !m_then)
+        return;
+    m_waitingForSound = false;
+    std::function<void()> then = std::move(m_then);
+    m_then = nullptr;
+    then();
 }
 
 void ExerFeedback::ShowCharacter(int character, std::int16_t Scores, std::int16_t intRan) {
@@ -164,16 +179,20 @@ void ExerFeedback::ShowJustSound(std::int16_t Scores, std::int16_t intRan) {
     PlayWaveForShow(Scores, intRan);
 }
 
-// The sound plays to its end before the window goes on; the events pending
-// before it run first.
+// The sound plays to its end before the window goes on, without the window
+// waiting for it: the feedback ends when the sound has.
 void ExerFeedback::PlayWaveForShow(std::int16_t Scores, std::int16_t intRan) {
     Q_UNUSED(intRan); // the sound draws its own number
     const QString folder = m_program.vars.AppPath + QStringLiteral("wave/");
     const int r = m_draw();
-    ProcessPendingEvents(1);
     const QString file =
         SoundFor(m_program.vars.ScoreSound, Scores, r, m_w.TryCount, m_w.RETRYNUMS);
     if (file.isEmpty())
         return;
-    PlayWaveSync(m_program.platform, folder + file);
+    const unsigned generation = m_generation;
+    m_waitingForSound = true;
+    const platform::HandlerGuard& guard = m_w.guard();
+    m_program.platform.sound->playWave(
+        m_program.platform.paths->resolve(folder + file), &m_w,
+        [this, generation, &guard](bool) { guard.run([&] { Finished(generation); }); });
 }

@@ -11,6 +11,11 @@ class Program;
 // character plays an animation for success or failure, then a reward sound
 // of the chosen sound set plays to its end. Animations and sounds are drawn
 // at random among a few, so repeated attempts vary.
+//
+// Nothing waits for the sound: the handler that asked for feedback returns,
+// and what comes after it runs once the sound has finished. Stop() (a mode
+// stopped, another lesson, the window closing) makes a feedback under way end
+// there: its sound may play out, but nothing runs after it.
 class ExerFeedback {
 public:
     // A draw of a whole number 1..100.
@@ -22,8 +27,12 @@ public:
     // By default a clock-seeded generator.
     void SetRandom(Draw draw);
 
-    // Feedback for a grade: 0 wrong, 1, 2, 3 or 5 right.
-    void Show4DaFen(std::int16_t Scores);
+    // Feedback for a grade: 0 wrong, 1, 2, 3 or 5 right; `then` runs when it
+    // has finished (at once when there is no sound to wait for).
+    void Show4DaFen(std::int16_t Scores, std::function<void()> then = {});
+    void Stop();
+    // Whether a feedback is under way and something waits for its end.
+    bool Running() const { return static_cast<bool>(m_then); }
     void ShowGenie(std::int16_t Scores, std::int16_t intRan);
     void ShowMerlin(std::int16_t Scores, std::int16_t intRan);
     void ShowPeedy(std::int16_t Scores, std::int16_t intRan);
@@ -40,8 +49,12 @@ public:
 
 private:
     void ShowCharacter(int character, std::int16_t Scores, std::int16_t intRan);
+    void Finished(unsigned generation);
 
     frmExer& m_w;
     Program& m_program;
     Draw m_draw;
+    std::function<void()> m_then;
+    unsigned m_generation = 0; // which feedback a sound's end belongs to
+    bool m_waitingForSound = false;
 };

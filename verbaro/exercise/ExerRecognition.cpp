@@ -184,6 +184,8 @@ bool ExerRecognition::DoCreateXML() {
 }
 
 void ExerRecognition::LoadDefaultGrammar() {
+    if (!m_w.priRC)
+        return; // no microphone: nothing listens
     try {
         std::unique_ptr<ISpeechGrammar> grammar = m_w.priRC->CreateGrammar(0);
         grammar->CmdLoadFromFile(grammarPath(kLoadedName), ISpeechGrammar::SLODynamic);
@@ -207,6 +209,8 @@ void ExerRecognition::SetEventInterest(qint64 AEventInterest, bool AEventFlag) {
 }
 
 void ExerRecognition::DoIniEventInterest() {
+    if (!m_w.priRC)
+        return;
     for (qint64 event : kEventsOn)
         SetEventInterest(event, true);
     for (qint64 event : kEventsOff)
@@ -240,15 +244,17 @@ void ExerRecognition::priRC_Recognition(std::int32_t StreamNumber, const QVarian
     m_w.sequencer().GrammarOff();
     if (m_w.CurMode == 0)
         return;
-    if (IsTarget(Result.PhraseInfo.GetText(0, -1, true), m_w.TargetText)) {
-        ++m_w.TryCount;
-        m_w.scoring().dafen(1);
-    } else {
+    const bool right = IsTarget(Result.PhraseInfo.GetText(0, -1, true), m_w.TargetText);
+    if (!right)
         CountWrongAttempt();
-        ++m_w.TryCount;
-        m_w.scoring().dafen(0);
-    }
-    NextStep(StreamNumber, StreamPosition);
+    ++m_w.TryCount;
+    m_w.scoring().dafen(right ? 1 : 0, AfterFeedback(StreamNumber, StreamPosition));
+}
+
+// The sequencer goes on once the learner has seen and heard the feedback.
+std::function<void()> ExerRecognition::AfterFeedback(std::int32_t StreamNumber,
+                                                     const QVariant& StreamPosition) {
+    return [this, StreamNumber, StreamPosition] { NextStep(StreamNumber, StreamPosition); };
 }
 
 void ExerRecognition::priRC_FalseRecognition(std::int32_t StreamNumber,
@@ -260,8 +266,7 @@ void ExerRecognition::priRC_FalseRecognition(std::int32_t StreamNumber,
         return;
     ++m_w.TryCount;
     CountWrongAttempt();
-    m_w.scoring().dafen(0);
-    NextStep(StreamNumber, StreamPosition);
+    m_w.scoring().dafen(0, AfterFeedback(StreamNumber, StreamPosition));
 }
 
 void ExerRecognition::priRC_SourceLost() {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 
 class frmExer;
 class Program;
@@ -54,6 +55,7 @@ private:
     QString grammarPath(const QString& name) const;
     // After an attempt: whether the sentence is done, then the sequencer.
     void NextStep(std::int32_t StreamNumber, const QVariant& StreamPosition);
+    std::function<void()> AfterFeedback(std::int32_t StreamNumber, const QVariant& StreamPosition);
     void CountWrongAttempt();
 
     frmExer& m_w;

@@ -67,13 +67,16 @@ int ExerScoring::GradeFor(int fenshu) {
     return -1;
 }
 
-void ExerScoring::dafen(std::int16_t fenshuflag) {
+void ExerScoring::dafen(std::int16_t fenshuflag, std::function<void()> then) {
     if (m_w.voice1 && m_w.voice1->Status().RunningState == IVoice::SRSEIsSpeaking)
         m_w.voice1->Speak(QString(), IVoice::SVSFPurgeBeforeSpeak);
 
     // The lesson total grows by what was stored, so it always equals the
-    // lesson row, whatever the feedback's pending events did to the labels.
+    // lesson row. It is counted before the feedback starts: whatever the
+    // learner does while it plays (another lesson, the return button) finds
+    // the attempt wholly counted.
     int stored = 0;
+    int grade = 0;
     if (fenshuflag != 0) {
         const std::int16_t points = m_w.Fenshu;
         m_w.Label1->setText(QString::number(points) + QStringLiteral("分"));
@@ -82,12 +85,9 @@ void ExerScoring::dafen(std::int16_t fenshuflag) {
                 jiacishu();
             }))
             stored = points;
-        const int grade = GradeFor(points);
-        if (grade >= 0)
-            m_w.feedback().Show4DaFen(static_cast<std::int16_t>(grade));
+        grade = GradeFor(points);
     } else {
         m_w.Label1->setText(QStringLiteral("0分"));
-        m_w.feedback().Show4DaFen(0);
     }
 
     GlobalVars& g = m_program.vars;
@@ -95,6 +95,11 @@ void ExerScoring::dafen(std::int16_t fenshuflag) {
     m_w.LbRCTip->setText(ExerModel::ScoreText(g.UnitScore));
     m_w.Label1->setVisible(true);
     m_w.Timer1->start();
+
+    if (grade >= 0)
+        m_w.feedback().Show4DaFen(static_cast<std::int16_t>(grade), std::move(then));
+    else if (then)
+        then();
 }
 
 void ExerScoring::jiafen() {

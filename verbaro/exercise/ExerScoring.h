@@ -20,8 +20,9 @@ public:
     ExerScoring(frmExer& window, Program& program);
 
     // Scores one judged attempt (fenshuflag non-zero: right): labels, the
-    // rows of a right answer, the feedback, the lesson total.
-    void dafen(std::int16_t fenshuflag);
+    // rows of a right answer, the lesson total, then the feedback; `then`
+    // runs once the feedback has finished (never when it was stopped).
+    void dafen(std::int16_t fenshuflag, std::function<void()> then = {});
     // Adds Fenshu points / one practice to every row of the attempt and to
     // the grids' column 4 / 3 of the sentence's row.
     void jiafen();
