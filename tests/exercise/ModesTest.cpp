@@ -8,6 +8,7 @@
 #include "widgets/FlexGrid.h"
 #include "widgets/PopupButton.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <functional>
@@ -193,6 +194,86 @@ TEST_F(ModesTest, LanguageSwitchKeepsHighlightsAndSelection) {
     EXPECT_EQ(w.EGrid->Row(), 2);
     EXPECT_EQ(w.EGrid->CellBackColorAt(1, 2), ReadingColour);
     EXPECT_EQ(w.CmdLang2[1]->Picture().toImage(), LoadResPicture("0-2-lang").toImage());
+}
+
+} // namespace
+
+namespace {
+
+// Without a microphone the lesson opens: the modes that only play (reading
+// the whole text or one sentence) work, the modes that listen (the scenario
+// modes too, which wait for the learner after each sentence) do
+// not start and say why on the status line, and the learner is told once in
+// the run, not at every lesson, that speaking needs a microphone.
+TEST_F(ModesTest, WithoutAMicrophoneTheListeningModesWorkAndTheLearnerIsToldOnce) {
+    fake.speech.failRecoContext = true;
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        frmExer& w = LoadLesson("010101");
+        ASSERT_TRUE(program->forms.isLoaded<frmExer>());
+        ASSERT_EQ(fake.messages.shown.size(), 1u);
+        EXPECT_EQ(fake.messages.shown[0].text, frmExer::kNoMicrophone);
+        EXPECT_EQ(fake.messages.shown[0].title, "提示");
+        w.model().chkobj_Press(0);
+        for (int id : {3, 4, 5, 6, 7, 8, 9}) {
+            SCOPED_TRACE(id);
+            const int queued = voice().spoken.size();
+            Press(w, id);
+            EXPECT_EQ(w.CurMode, 0);
+            EXPECT_TRUE(IdleFace(w, id));
+            EXPECT_EQ(w.Label1->text(), frmExer::kNoMicrophone);
+            EXPECT_EQ(voice().spoken.size(), queued);
+            EXPECT_TRUE(w.CmdRead->Enabled());
+            EXPECT_TRUE(w.Frame2->isEnabled());
+        }
+        for (int id : {1, 2}) {
+            SCOPED_TRACE(id);
+            w.EGrid->SetRow(2);
+            const int queued = voice().spoken.size();
+            Press(w, id);
+            EXPECT_EQ(w.CurMode, id);
+            EXPECT_GT(voice().spoken.size(), queued);
+            for (int step = 0; step < 12 && voice().playNext(); ++step)
+                QApplication::processEvents();
+            if (w.CurMode == id)
+                Press(w, id);
+            EXPECT_EQ(w.CurMode, 0);
+        }
+        EXPECT_EQ(fake.messages.shown.size(), 1u);
+        w.Unload();
+        QApplication::processEvents();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Reading the whole text when a later recording is refused: the message box
+// lets the first sentence start meanwhile, which moves the sentence list to
+// row 1. The queue still goes on from where it was: each recording is queued
+// once, the learner reads one message per refused recording, and the mode
+// ends by itself.
+TEST_F(ModesTest, ReadAllWithARefusedLaterRecordingEnds) {
+    frmExer& w = LoadLesson("010101");
+    voice().refused << folder.path() + "/lst/010101/010101000022.wav";
+    int boxes = 0;
+    fake.messages.whileShown = [&] {
+        // A box's own event loop delivers the first stream's start; a box
+        // that keeps coming back is answered no more.
+        if (++boxes > 3)
+            return;
+        voice().startNext();
+    };
+    w.modes().CmdReadAll_Click();
+    fake.messages.whileShown = nullptr;
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].text, "无法播放当前的声音流！");
+    EXPECT_EQ(voice().spoken.size(), 3) << voice().spoken.join(",").toStdString();
+    for (int step = 0; step < 10 && w.CurMode != 0; ++step)
+        if (!voice().endCurrent() && !voice().startNext())
+            break;
+    EXPECT_EQ(w.CurMode, 0);
 }
 
 } // namespace

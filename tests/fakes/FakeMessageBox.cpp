@@ -5,6 +5,8 @@ using platform::MsgButtons;
 
 MsgAnswer FakeMessageBox::show(const platform::MessageRequest& request, QWidget*) {
     shown.push_back(request);
+    if (whileShown)
+        whileShown();
     if (!answers.empty()) {
         MsgAnswer a = answers.front();
         answers.pop_front();

@@ -3,6 +3,7 @@
 #include "ui/IMessageBox.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Records every message shown and answers from a queue (the first button's
@@ -13,4 +14,7 @@ public:
 
     std::vector<platform::MessageRequest> shown;
     std::deque<platform::MsgAnswer> answers;
+    // Runs while a box is up, as the box's own event loop delivers what is
+    // pending (a stream's start, a queued click).
+    std::function<void()> whileShown;
 };

@@ -28,6 +28,8 @@ public:
     // lesson database lives (see DataFolder); empty for none.
     QString userFolder;
     GlobalVars vars;
+    // The learner was told in this run that speaking needs a microphone.
+    bool toldNoMicrophone = false;
     ::MyDataEm MyDataEm;
     FormSet<Program, FrmMain, frmUnit, frmExer, FrmBox, frmAbout, Form1, FrmSet> forms;
 };

@@ -152,6 +152,8 @@ void ExerModel::InitAgentAndRecogniser() {
 }
 
 void ExerModel::SetThresholds(int value) {
+    if (!m_w.priRC)
+        return;
     m_w.sequencer().Listen();
     for (const char* name : platform::IRecognizer::ConfidenceThresholds)
         m_w.priRC->Recognizer().SetPropertyNumber(QString::fromLatin1(name), value);

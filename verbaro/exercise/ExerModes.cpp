@@ -2,6 +2,7 @@
 
 #include "core/ImageButtons.h"
 #include "core/Program.h"
+#include "exercise/ExerFeedback.h"
 #include "exercise/ExerGrids.h"
 #include "exercise/ExerPlayback.h"
 #include "exercise/ExerSequencer.h"
@@ -80,6 +81,9 @@ void ExerModes::SetReadingButtonsEnabled(bool enabled) {
 }
 
 bool ExerModes::SetcmdStop(std::int16_t ABeforeID, std::int16_t ACurID) {
+    // A feedback still playing belongs to the run being stopped: nothing of
+    // that run goes on after it.
+    m_w.feedback().Stop();
     m_w.StreamMode = 0;
     m_w.Label1->setText(QStringLiteral(" Welcome!"));
     const auto before = static_cast<Mode>(ABeforeID);
@@ -187,17 +191,38 @@ void ExerModes::CmdReadAll_Click() {
     if (!SetcmdStop(m_w.CurMode, static_cast<std::int16_t>(Mode::ReadAll)))
         return;
     m_w.SetFace(m_w.CmdReadAll, kStopFace);
+    // The sentences are taken before any is queued: a refused recording's
+    // message lets the first stream start, which moves the sentence list to
+    // its row, and a queue walking the list would start over from there.
     platform::db::Recordset& rs = m_program.MyDataEm.rsSelUnitContent;
+    QStringList ids;
     rs.MoveFirst();
     while (!rs.IsEOF()) {
-        QString id = rs.Field(QStringLiteral("DlgID")).toString();
+        ids << rs.Field(QStringLiteral("DlgID")).toString();
         rs.MoveNext();
+    }
+    ExerPlayback& playback = m_w.playback();
+    playback.StartReadAll();
+    qsizetype refused = 0;
+    for (int row = 1; row <= ids.size(); ++row) {
+        if (m_w.CurMode != static_cast<std::int16_t>(Mode::ReadAll))
+            return; // stopped while a message was up
         m_w.grids().SetTopRows(1);
-        m_w.playback().PlayVoice(id);
+        if (playback.PlayVoice(ids[row - 1]))
+            playback.QueuedForReadAll(row);
+        else
+            ++refused;
+    }
+    if (refused == ids.size()) {
+        // Nothing to hear: the mode ends at once.
+        m_w.Label1->setText(QStringLiteral(" Welcome!"));
+        Finish(static_cast<std::int16_t>(Mode::ReadAll));
     }
 }
 
 void ExerModes::CmdFollow_Click() {
+    if (!m_w.CanListen())
+        return;
     if (!SetcmdStop(m_w.CurMode, static_cast<std::int16_t>(Mode::FollowAll)))
         return;
     m_w.SetFace(m_w.CmdFollow, kStopFace);
@@ -209,6 +234,8 @@ void ExerModes::CmdFollow_Click() {
 }
 
 void ExerModes::CmdFollowOne_Click() {
+    if (!m_w.CanListen())
+        return;
     if (!SetcmdStop(m_w.CurMode, static_cast<std::int16_t>(Mode::FollowOne)))
         return;
     m_w.SetFace(m_w.CmdFollowOne, kStopFace);
@@ -220,6 +247,8 @@ void ExerModes::CmdFollowOne_Click() {
 
 void ExerModes::QingJing_Click(int Index) {
     if (Index != 0 && Index != 1)
+        return;
+    if (!m_w.CanListen())
         return;
     const auto mode = static_cast<std::int16_t>(Index == 0 ? Mode::SceneAll : Mode::SceneOne);
     if (!SetcmdStop(m_w.CurMode, mode))
@@ -238,6 +267,8 @@ void ExerModes::QingJing_Click(int Index) {
 }
 
 void ExerModes::cmdrecordone_Click() {
+    if (!m_w.CanListen())
+        return;
     if (!SetcmdStop(m_w.CurMode, static_cast<std::int16_t>(Mode::MonologOne)))
         return;
     m_w.SetFace(m_w.cmdrecordone, kStopFace);
@@ -248,6 +279,8 @@ void ExerModes::cmdrecordone_Click() {
 }
 
 void ExerModes::cmdrecord_Click() {
+    if (!m_w.CanListen())
+        return;
     m_w.monolog = true;
     if (!SetcmdStop(m_w.CurMode, static_cast<std::int16_t>(Mode::MonologAll)))
         return;
@@ -260,6 +293,10 @@ void ExerModes::cmdrecord_Click() {
 
 void ExerModes::cmddialog_Press() {
     platform::PopupButton* dialog = m_w.cmddialog;
+    if (!m_w.CanListen()) {
+        dialog->SetStyle(0);
+        return;
+    }
     dialog->SetStyle(4);
     if (dialog->Caption() == kDialogIdle)
         SetReadingButtonsEnabled(false);

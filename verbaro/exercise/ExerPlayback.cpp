@@ -21,7 +21,17 @@ QString ExerPlayback::RecordingName(const QString& id, const QString& readSpeed,
     return scenario ? id : id.left(11) + readSpeed;
 }
 
-void ExerPlayback::PlayVoice(QString& AID) {
+int ExerPlayback::ReadAllRow(int k) const {
+    if (k >= 1 && k <= static_cast<int>(m_readAllRows.size()))
+        return m_readAllRows[static_cast<std::size_t>(k - 1)];
+    return k;
+}
+
+bool ExerPlayback::IsLastOfReadAll(int k, int sentences) const {
+    return m_readAllRows.empty() ? k >= sentences : k >= static_cast<int>(m_readAllRows.size());
+}
+
+bool ExerPlayback::PlayVoice(QString& AID) {
     const GlobalVars& g = m_program.vars;
     const auto mode = static_cast<Mode>(m_w.CurMode);
     AID = RecordingName(AID, g.ReadSpeed, mode == Mode::SceneAll || mode == Mode::SceneOne);
@@ -29,10 +39,12 @@ void ExerPlayback::PlayVoice(QString& AID) {
     try {
         m_w.priVoice->Speak(m_program.platform.paths->resolve(path),
                             IVoice::SVSFlagsAsync | IVoice::SVSFIsFilename);
+        return true;
     } catch (const std::exception&) {
         m_program.platform.messages->show({QStringLiteral("无法播放当前的声音流！"),
                                            QStringLiteral("错误"), platform::MsgButtons::Ok},
                                           &m_w);
+        return false;
     }
 }
 
@@ -65,8 +77,11 @@ void ExerPlayback::priVoice_StartStream(std::int32_t StreamNumber, const QVarian
         m_w.Label1->setText(reading);
         if (StreamNumber < 1 || StreamNumber > n)
             return;
-        m_program.MyDataEm.rsSelUnitContent.SetAbsolutePosition(StreamNumber);
-        ShowReading(StreamNumber, std::min(StreamNumber + 1, n));
+        {
+            const int row = ReadAllRow(StreamNumber);
+            m_program.MyDataEm.rsSelUnitContent.SetAbsolutePosition(row);
+            ShowReading(row, std::min(row + 1, n));
+        }
         break;
     case Mode::ReadOne:
         if (!m_w.monolog)

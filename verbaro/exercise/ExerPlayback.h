@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <vector>
 
 class frmExer;
 class Program;
@@ -18,8 +19,19 @@ public:
     ExerPlayback(frmExer& window, Program& program);
 
     // Queues the recording of the sentence with id AID (rewritten to the
-    // file's base name). Tells the learner when the voice refuses it.
-    void PlayVoice(QString& AID);
+    // file's base name). Tells the learner when the voice refuses it; false
+    // then.
+    bool PlayVoice(QString& AID);
+
+    // Reading the whole text: the rows whose recordings were queued, in
+    // order, so that the k-th stream is known to be the k-th of them even
+    // when a recording between was refused.
+    void StartReadAll() { m_readAllRows.clear(); }
+    void QueuedForReadAll(int row) { m_readAllRows.push_back(row); }
+    // The row of stream k; k itself when the queue is not known.
+    int ReadAllRow(int k) const;
+    // Whether stream k is the last queued (or, unknown, the last sentence).
+    bool IsLastOfReadAll(int k, int sentences) const;
     // The voice's start-of-stream event; modes also call it with 0, 0 to
     // start without speech.
     void priVoice_StartStream(std::int32_t StreamNumber, const QVariant& StreamPosition);
@@ -38,4 +50,5 @@ private:
 
     frmExer& m_w;
     Program& m_program;
+    std::vector<int> m_readAllRows;
 };

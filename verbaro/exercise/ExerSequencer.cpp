@@ -111,12 +111,13 @@ void ExerSequencer::priVoice_EndStream(std::int32_t StreamNumber, const QVariant
 
 void ExerSequencer::ReadAllEnded(std::int32_t k) {
     const int n = m_w.DlgCount;
-    if (k < n) {
-        m_w.grids().ClearRow(k);
+    const ExerPlayback& playback = m_w.playback();
+    if (!playback.IsLastOfReadAll(k, n)) {
+        m_w.grids().ClearRow(playback.ReadAllRow(k));
     } else {
         m_w.Label1->setText(kWelcome);
         m_w.modes().Finish(static_cast<std::int16_t>(Mode::ReadAll));
-        m_w.grids().ClearRow(n);
+        m_w.grids().ClearRow(playback.ReadAllRow(k));
     }
     if (Position() == n)
         m_w.grids().SetTopRows(1);

@@ -395,11 +395,16 @@ void frmExer::Form_Load() {
     platform::ISpeechFactory& speech = *m_program.platform.speech;
     try {
         priVoice = speech.CreateVoice();
-        priRC = speech.CreateRecoContext();
         voice1 = speech.CreateVoice();
     } catch (const platform::PlatformError& e) {
-        throw platform::PlatformError(QStringLiteral("声音设备（麦克风或扬声器）不可用。\n") +
-                                      e.message());
+        throw platform::PlatformError(QStringLiteral("声音设备（扬声器）不可用。\n") + e.message());
+    }
+    // Without a microphone the lesson still opens for listening; the modes
+    // that listen to the learner do not start.
+    try {
+        priRC = speech.CreateRecoContext();
+    } catch (const platform::PlatformError&) {
+        priRC.reset();
     }
     connect(priVoice.get(), &platform::IVoice::StartStream, this,
             m_guard([this](qint32 number, const QVariant& position) {
@@ -414,6 +419,12 @@ void frmExer::Form_Load() {
                 playback().priVoice_StreamFailed(number, why);
             }));
 
+    LbRCTip->setText(ExerModel::ScoreText(g.UnitScore));
+    if (!priRC) {
+        m_model->InitAgentAndRecogniser();
+        TellNoMicrophone();
+        return;
+    }
     connect(priRC.get(), &platform::IRecoContext::Recognition, this,
             m_guard([this](qint32 number, const QVariant& position, int type,
                            const platform::RecoResult& result) {
@@ -429,9 +440,24 @@ void frmExer::Form_Load() {
 
     DoIniEventInterest();
     LoadDefaultGrammar();
-
-    LbRCTip->setText(ExerModel::ScoreText(g.UnitScore));
     m_model->InitAgentAndRecogniser();
+}
+
+// Once in a run: later lessons open without the box.
+void frmExer::TellNoMicrophone() {
+    if (m_program.toldNoMicrophone)
+        return;
+    m_program.toldNoMicrophone = true;
+    m_program.platform.messages->show({kNoMicrophone, QStringLiteral("提示"),
+                                       platform::MsgButtons::Ok, platform::MsgIcon::Information},
+                                      this);
+}
+
+bool frmExer::CanListen() {
+    if (priRC)
+        return true;
+    Label1->setText(kNoMicrophone);
+    return false;
 }
 
 void frmExer::Form_Activate() {

@@ -81,6 +81,11 @@ public:
     bool DoCreateXML();
     void DoIniEventInterest();
     void LoadDefaultGrammar();
+    // Whether the learner can be listened to; when there is no microphone,
+    // the status line says so and a mode that listens does not start.
+    bool CanListen();
+    static inline const QString kNoMicrophone =
+        QStringLiteral("没有找到麦克风：可以听课文，说话练习需要麦克风。");
 
     ExerModel& model() { return *m_model; }
     ExerPlayback& playback() { return *m_playback; }
@@ -178,6 +183,7 @@ protected:
 
 private:
     void createControls();
+    void TellNoMicrophone();
     ImageButton* createImageButton(const QString& name, const QString& face);
     void connectHandlers();
     void layOut();
