@@ -23,6 +23,8 @@ public:
     }
     bool playWaveSync(const QString& path) override {
         played << path;
+        if (onPlay)
+            onPlay();
         return true;
     }
     // A sound played without waiting ends at once, before the call returns,
@@ -54,7 +56,7 @@ public:
     std::function<void()> onQuery; // runs at every query
     QStringList played;
     bool holdPlays = false;
-    std::function<void()> onPlay; // runs as a sound played without waiting starts
+    std::function<void()> onPlay; // runs as each sound starts
 
 private:
     std::vector<std::pair<QPointer<QObject>, std::function<void(bool)>>> m_playing;

@@ -3,7 +3,6 @@
 #include "PlatformError.h"
 #include "agent/IAgentCharacter.h"
 #include "core/Program.h"
-#include "core/PubFunction.h"
 #include "exercise/frmExer.h"
 #include "paths/IPathLookup.h"
 #include "sound/ISound.h"
@@ -104,6 +103,7 @@ QString ExerFeedback::SoundFor(int scoreSound, int Scores, int r, int tryCount, 
 void ExerFeedback::Show4DaFen(std::int16_t Scores, std::function<void()> then) {
     ++m_generation;
     m_then = then ? std::move(then) : [] {};
+    m_waitingForSound = false;
     const unsigned generation = m_generation;
     const auto intRan = static_cast<std::int16_t>(m_draw());
     const std::int16_t choice = m_program.vars.AgentChoice;

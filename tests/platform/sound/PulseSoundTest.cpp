@@ -3,6 +3,7 @@
 #include "platform/EnvOverride.h"
 #include "platform/SilentServer.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,12 +11,15 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -69,6 +73,37 @@ TEST_F(PulseSoundTest, PlayWaveSyncReturnsOnlyAfterTheSoundHasPlayed) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(sound.playWaveSync(path("tone.wav")));
     EXPECT_GE(std::chrono::steady_clock::now() - start, length);
+}
+
+// A sound played without waiting: the call returns at once; each end comes
+// later through the event loop, in the order asked, with whether the file
+// played; a receiver gone by then hears nothing.
+TEST_F(PulseSoundTest, PlayWaveEndsLaterThroughTheEventLoop) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    writeTone(path("tone.wav"), 300ms);
+    std::vector<bool> ends;
+    bool goneHeard = false;
+    QObject receiver;
+    auto gone = std::make_unique<QObject>();
+    sound.playWave(path("tone.wav"), gone.get(), [&](bool) { goneHeard = true; });
+    gone.reset();
+    sound.playWave(path("tone.wav"), &receiver, [&](bool played) { ends.push_back(played); });
+    sound.playWave(path("missing.wav"), &receiver, [&](bool played) {
+        ends.push_back(played);
+        app.quit();
+    });
+    EXPECT_TRUE(ends.empty()) << "nothing ends before the call returned";
+    // Only a guard against waiting for ever, not a measure of speed.
+    QTimer::singleShot(60000, &app, [&] {
+        ADD_FAILURE() << "no end came";
+        app.quit();
+    });
+    app.exec();
+    EXPECT_EQ(ends, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(goneHeard);
 }
 
 TEST_F(PulseSoundTest, CountsTheNullSink) {
