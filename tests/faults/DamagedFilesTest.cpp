@@ -87,6 +87,8 @@ protected:
         w.modes().CmdFollowOne_Click();
         ASSERT_TRUE(voice().playNext());
         ASSERT_TRUE(reco().hear(right ? w.TargetText : QStringLiteral("Something else")));
+        // The reward sound is tried without waiting; the mode ends after it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.CurMode == 0; }, 10000));
     }
     void ExpectNothingEnded() {
         EXPECT_FALSE(fake.programEnd.endedWith);

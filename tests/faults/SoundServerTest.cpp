@@ -14,11 +14,13 @@
 #include "speech/SpeechFactory.h"
 #include "widgets/FlexGrid.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -179,39 +181,55 @@ TEST_F(SoundServerTest, ModeThatListensStartedWhileTheServerIsStillGone) {
     ExpectNoFailureReport();
 }
 
-TEST_F(SoundServerTest, LessonWithoutMicrophoneOrServerIsNotOpenedAndSaysWhy) {
-    struct Case {
-        const char* name;
-        std::function<void()> fault;
-        std::function<void()> mend;
-    };
-    std::unique_ptr<EnvSet> unplugged;
-    const Case cases[] = {
-        {"microphone unplugged",
-         [&] { unplugged = std::make_unique<EnvSet>("PULSE_SOURCE", "unplugged_microphone"); },
-         [&] { unplugged.reset(); }},
-        {"sound server gone", [&] { m_server->kill(); }, [&] { ASSERT_TRUE(m_server->start()); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.fault();
-        fake.messages.shown.clear();
-        SelectUnitRow("030101");
-        OpenLesson(*program);
-        ASSERT_EQ(fake.messages.shown.size(), 1u);
-        const auto& box = fake.messages.shown[0];
-        EXPECT_EQ(box.title, QStringLiteral("错误"));
-        EXPECT_TRUE(
-            box.text.startsWith(QStringLiteral("无法打开课文：声音设备（麦克风或扬声器）不可用。")))
-            << qPrintable(box.text);
-        EXPECT_FALSE(program->forms.isLoaded<frmExer>());
-        ExpectNoFailureReport();
-        // Mended, the lesson opens.
-        c.mend();
-        LoadLesson("030101");
-        EXPECT_TRUE(RecogniserListens());
-        exer().Unload();
-    }
+// With the sound server gone there is nothing to hear and nobody listens:
+// the lesson is not opened, the learner reads why and stays in the menu.
+TEST_F(SoundServerTest, LessonWithoutSoundServerIsNotOpenedAndSaysWhy) {
+    m_server->kill();
+    fake.sound.devices = 0; // what the sound card query finds then
+    fake.messages.shown.clear();
+    SelectUnitRow("030101");
+    OpenLesson(*program);
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    const auto& box = fake.messages.shown[0];
+    EXPECT_EQ(box.title, QStringLiteral("错误"));
+    EXPECT_TRUE(
+        box.text.startsWith(QStringLiteral("无法打开课文：声音设备（麦克风或扬声器）不可用。")))
+        << qPrintable(box.text);
+    EXPECT_FALSE(program->forms.isLoaded<frmExer>());
+    ExpectNoFailureReport();
+    // Mended, the lesson opens.
+    ASSERT_TRUE(m_server->start());
+    fake.sound.devices = 1;
+    LoadLesson("030101");
+    EXPECT_TRUE(RecogniserListens());
+    exer().Unload();
+}
+
+// With the microphone unplugged the lesson opens for listening: the whole
+// text is read, a mode that listens says why it does not start, and the
+// learner is told once. With the microphone back, the next lesson listens.
+TEST_F(SoundServerTest, LessonWithoutMicrophoneOpensForListening) {
+    auto unplugged = std::make_unique<EnvSet>("PULSE_SOURCE", "unplugged_microphone");
+    frmExer& w = LoadLesson("030101");
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].text, frmExer::kNoMicrophone);
+    EXPECT_FALSE(w.priRC);
+    const auto [started, ms] = ReadAll();
+    Q_UNUSED(ms);
+    EXPECT_EQ(started, 3);
+    w.modes().CmdFollowOne_Click();
+    EXPECT_EQ(w.CurMode, 0);
+    EXPECT_EQ(w.Label1->text(), frmExer::kNoMicrophone);
+    EXPECT_EQ(fake.messages.shown.size(), 1u);
+    ExpectNoFailureReport();
+    w.Unload();
+    QApplication::processEvents();
+
+    unplugged.reset();
+    LoadLesson("030101");
+    EXPECT_TRUE(RecogniserListens());
+    EXPECT_EQ(fake.messages.shown.size(), 1u);
+    exer().Unload();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/BackgroundMusic.h"
 #include "core/ImageButtons.h"
 #include "core/Program.h"
+#include "core/PubFunction.h"
 #include "core/ScaleFactor.h"
 #include "exercise/ExerButtons.h"
 #include "exercise/ExerFeedback.h"
@@ -38,6 +39,8 @@
 #include <cmath>
 
 namespace {
+
+const QString kNoSoundDevice = QStringLiteral("声音设备（麦克风或扬声器）不可用。\n");
 
 // The faces of the role buttons and the dialogue button: pressed in
 // (selected, running) and raised (unselected, idle).
@@ -397,13 +400,16 @@ void frmExer::Form_Load() {
         priVoice = speech.CreateVoice();
         voice1 = speech.CreateVoice();
     } catch (const platform::PlatformError& e) {
-        throw platform::PlatformError(QStringLiteral("声音设备（扬声器）不可用。\n") + e.message());
+        throw platform::PlatformError(kNoSoundDevice + e.message());
     }
     // Without a microphone the lesson still opens for listening; the modes
-    // that listen to the learner do not start.
+    // that listen to the learner do not start. Without a sound server there
+    // is nothing to listen to either, and the lesson is not opened.
     try {
         priRC = speech.CreateRecoContext();
-    } catch (const platform::PlatformError&) {
+    } catch (const platform::PlatformError& e) {
+        if (!HasSoundDevice(m_program.platform))
+            throw platform::PlatformError(kNoSoundDevice + e.message());
         priRC.reset();
     }
     connect(priVoice.get(), &platform::IVoice::StartStream, this,

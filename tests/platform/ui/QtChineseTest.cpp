@@ -1,6 +1,7 @@
 #include "process/GuardedApplication.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -30,4 +31,10 @@ TEST(QtChinese, StandardButtonsOfOurProgramsSpeakChinese) {
     }
     EXPECT_EQ(box.button(QMessageBox::Ok)->text().remove('&'), "确定");
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove('&'), "取消");
+    // A picture for a person to look at.
+    const QString out = qEnvironmentVariable("VERBARO_TEST_TMP");
+    if (!out.isEmpty() && QDir().mkpath(out)) {
+        box.show();
+        box.grab().save(out + "/message-box.png");
+    }
 }
