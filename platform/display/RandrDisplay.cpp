@@ -1,4 +1,5 @@
 #include "display/RandrDisplay.h"
+#include "display/WaylandSession.h"
 #include "screen/ScreenMetrics.h"
 
 // Qt before X: X's headers define macros (None, Bool, Status) that clash with Qt's.
@@ -179,7 +180,23 @@ bool setOutputMode(Display* display, Window root, XRRScreenResources* res, const
 
 } // namespace
 
+namespace {
+
+// A desktop scaled above 100% draws each of Qt's pixels with several of the
+// screen's: switching the screen to 1024 x 768 device pixels would leave a
+// fraction of the design's room, so such a screen keeps its mode.
+bool highDensityScreen() {
+    const bool hasGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    const QScreen* screen = hasGui ? QGuiApplication::primaryScreen() : nullptr;
+    return screen && screen->devicePixelRatio() > 1.0;
+}
+
+} // namespace
+
 RandrDisplay::RandrDisplay() {
+    // Under a Wayland compositor the X server (XWayland) only pretends to
+    // switch: the compositor keeps the screen as it is.
+    m_maySwitch = !InWaylandSession() && !highDensityScreen();
     m_display = XOpenDisplay(nullptr);
     if (!m_display)
         return;
@@ -226,7 +243,7 @@ bool RandrDisplay::enumDisplaySettings(int modeNum, DisplayMode& mode) {
 }
 
 DispChange RandrDisplay::changeDisplaySettings(const DisplayMode& mode, std::uint32_t) {
-    if (!m_hasRandr)
+    if (!m_hasRandr || !m_maySwitch)
         return DispChange::Failed;
     Resources res(XRRGetScreenResourcesCurrent(m_display, m_root));
     const auto target = res ? findTarget(m_display, m_root, res.get()) : std::nullopt;
@@ -280,6 +297,16 @@ void RandrDisplay::currentSize(int& width, int& height) const {
         width = size.width();
         height = size.height();
     }
+}
+
+QRect RandrDisplay::availableArea() {
+    const bool hasGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (const QScreen* screen = hasGui ? QGuiApplication::primaryScreen() : nullptr)
+        return screen->availableGeometry();
+    int width = 0;
+    int height = 0;
+    currentSize(width, height);
+    return QRect(0, 0, width, height);
 }
 
 // The controls measure the screen with the same service, so the start-up's

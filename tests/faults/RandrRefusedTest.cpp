@@ -78,7 +78,12 @@ TEST(RandrRefusedTest, StartsAtTheSizeTheScreenHasWithoutAWord) {
         const GlobalVars& g = program.vars;
         EXPECT_EQ(g.StartWidth, 1280);
         EXPECT_EQ(g.ScreenWidth, 1280);
-        EXPECT_DOUBLE_EQ(g.ScaleFactor, ComputeScaleFactor(1280, display.twipsPerPixelX()));
+        // Qt's screen is the test's own X server, not this one: the fit is
+        // that screen's free area.
+        const DesignFit fit = FitDesign(false, display.availableArea());
+        EXPECT_DOUBLE_EQ(g.DesignScale, fit.scale);
+        EXPECT_EQ(g.DesignArea, fit.area);
+        EXPECT_DOUBLE_EQ(g.ScaleFactor, ComputeScaleFactor(fit.scale, display.twipsPerPixelX()));
         EXPECT_EQ(display.deviceCaps(platform::HORZRES), 1280);
         EXPECT_EQ(display.deviceCaps(platform::VERTRES), 1024);
         program.forms.unload<frmUnit>();

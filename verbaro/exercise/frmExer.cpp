@@ -2,6 +2,7 @@
 
 #include "PlatformError.h"
 #include "core/BackgroundMusic.h"
+#include "core/DesignPlace.h"
 #include "core/ImageButtons.h"
 #include "core/Program.h"
 #include "core/ScaleFactor.h"
@@ -251,8 +252,7 @@ void frmExer::connectHandlers() {
 
 // Designed pixels of a 1024 x 768 screen, scaled to this screen.
 QRect frmExer::scaled(int x, int y, int w, int h) const {
-    return ScaledRect(m_program.vars.ScreenWidth > 0 ? m_program.vars.ScreenWidth / 1024.0 : 1.0, x,
-                      y, w, h);
+    return ScaledRect(m_program.vars.DesignScale, x, y, w, h);
 }
 
 void frmExer::layOut() {
@@ -359,7 +359,7 @@ void frmExer::Load() {
     if (m_loaded)
         return;
     m_loaded = true;
-    move(0, 0); // laid out for the whole screen
+    PlaceOnDesign(*this, m_program.vars); // laid out for the designed screen
     Form_Load();
 }
 

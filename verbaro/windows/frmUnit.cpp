@@ -4,6 +4,7 @@
 #include "agent/IAgentCharacter.h"
 #include "agent/IAgentControl.h"
 #include "core/BackgroundMusic.h"
+#include "core/DesignPlace.h"
 #include "core/FrmMain.h"
 #include "core/ImageButtons.h"
 #include "core/Module_Show.h"
@@ -136,8 +137,7 @@ QRect frmUnit::scaled(int x, int y, int w, int h) const {
 }
 
 void frmUnit::layOut() {
-    const int screenWidth = m_program.vars.ScreenWidth > 0 ? m_program.vars.ScreenWidth : 1024;
-    m_layoutScale = screenWidth / 1024.0;
+    m_layoutScale = m_program.vars.DesignScale;
     resize(scaled(0, 0, 1024, 768).size());
     Lblcontent->setGeometry(scaled(60, 118, 340, 30));
     Lblcishu->setGeometry(scaled(400, 118, 110, 30));
@@ -168,7 +168,7 @@ void frmUnit::Show() {
         layOut();
         Form_Load();
     }
-    move(0, 0);
+    PlaceOnDesign(*this, m_program.vars);
     show();
     // Showing a window makes it the active one, also on a desktop without a
     // window manager.
