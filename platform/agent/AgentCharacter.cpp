@@ -255,7 +255,7 @@ void AgentCharacter::stepMove() {
 
 void AgentCharacter::showImage(int index) {
     std::optional<QRegion>& shape = m_shapes[index];
-    const QImage& image = m_file.images[index];
+    const QImage& image = m_file.frameImage(index);
     if (!shape)
         shape = QRegion(QBitmap::fromImage(image.createAlphaMask(Qt::ThresholdAlphaDither)));
     m_window->setFrame(image, *shape);

@@ -1,4 +1,5 @@
 #include "agent/AgentWindow.h"
+#include "display/WaylandSession.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -13,10 +14,6 @@ namespace {
 constexpr Qt::WindowFlags kOwnWindow = Qt::Tool | Qt::FramelessWindowHint |
                                        Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                                        Qt::NoDropShadowWindowHint;
-
-bool compositorPlacesWindows() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
 
 // A window of the program that may come up over the character: not a
 // character itself, nor a menu or tool tip, which close again at once.
@@ -43,7 +40,7 @@ int area(const QWidget* w) {
 } // namespace
 
 AgentWindow::AgentWindow(QSize frameSize)
-    : QWidget(nullptr, kOwnWindow), m_inside(compositorPlacesWindows()) {
+    : QWidget(nullptr, kOwnWindow), m_inside(InWaylandSession()) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_NoSystemBackground);

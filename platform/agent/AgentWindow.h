@@ -15,10 +15,12 @@ namespace platform {
 // (or it lets a newly shown window cover ours), the window raises itself
 // again each time another window of the program is shown.
 //
-// Under a Wayland compositor a program cannot place a window of its own, so
-// there the character stands inside the program's main window instead (the
-// largest one shown, which covers the designed screen), at the same place
-// relative to it, and moves along when another main window comes up.
+// In a Wayland session the compositor places every window as it likes (also
+// those of X programs through XWayland, which may get a dark square of
+// shadow around them), so there the character stands inside the program's
+// main window instead (the largest one shown, which covers the designed
+// screen), at the same place relative to it, and moves along when another
+// main window comes up.
 class AgentWindow : public QWidget {
 public:
     explicit AgentWindow(QSize frameSize);

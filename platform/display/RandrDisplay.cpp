@@ -5,6 +5,7 @@
 // Qt before X: X's headers define macros (None, Bool, Status) that clash with Qt's.
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QProcess>
 #include <QScreen>
 #include <algorithm>
@@ -299,10 +300,28 @@ void RandrDisplay::currentSize(int& width, int& height) const {
     }
 }
 
+namespace {
+
+// What a Wayland session does not tell a program: where the desktop's panel
+// is (a top bar such as GNOME's or weston's is up to 32 pixels tall) and,
+// through XWayland, how large the compositor's frame around a window is.
+constexpr int kPanelAllowance = 32;
+constexpr QMargins kXWaylandFrameAllowance{8, 40, 8, 8};
+
+} // namespace
+
 QRect RandrDisplay::availableArea() {
     const bool hasGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    if (const QScreen* screen = hasGui ? QGuiApplication::primaryScreen() : nullptr)
-        return screen->availableGeometry();
+    if (const QScreen* screen = hasGui ? QGuiApplication::primaryScreen() : nullptr) {
+        QRect area = screen->availableGeometry();
+        if (InWaylandSession()) {
+            if (area == screen->geometry())
+                area.setTop(area.top() + kPanelAllowance);
+            if (QGuiApplication::platformName() == QLatin1String("xcb"))
+                area = area.marginsRemoved(kXWaylandFrameAllowance);
+        }
+        return area;
+    }
     int width = 0;
     int height = 0;
     currentSize(width, height);

@@ -37,7 +37,9 @@ public:
     // The output's size as the X server has it now (the root window's size
     // without RandR 1.2; Qt's primary screen without X; else 0).
     int deviceCaps(int index) override;
-    // Qt's primary screen's available geometry; without Qt, the output's size.
+    // Qt's primary screen's available geometry; without Qt, the output's
+    // size. In a Wayland session, less room for a panel and (through
+    // XWayland) for the window's frame, which such a session does not report.
     QRect availableArea() override;
     // As the screen metrics service answers: 1440 / Qt's logical dpi of the
     // primary screen; 96 dpi without Qt.

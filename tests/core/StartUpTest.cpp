@@ -62,8 +62,8 @@ TEST(FindAppPathTest, EndsInExactlyOneSlash) {
 }
 
 TEST(ScaleFactorTest, FollowsScaleAndDensity) {
-    EXPECT_DOUBLE_EQ(ComputeScaleFactor(1.0, 15.0), 1.0);  // 96 dpi after the switch
-    EXPECT_DOUBLE_EQ(ComputeScaleFactor(1.0, 12.0), 0.8);  // 120 dpi after the switch
+    EXPECT_DOUBLE_EQ(ComputeScaleFactor(1.0, 15.0), 1.0);   // 96 dpi after the switch
+    EXPECT_DOUBLE_EQ(ComputeScaleFactor(1.0, 12.0), 0.8);   // 120 dpi after the switch
     EXPECT_DOUBLE_EQ(ComputeScaleFactor(1.25, 15.0), 1.25); // switch refused
     EXPECT_DOUBLE_EQ(ComputeScaleFactor(1.25, 12.0), 1.0);
 }
@@ -89,7 +89,8 @@ TEST(ScaleFactorTest, DesignFitsTheFreeAreaWithItsFrame) {
     };
     for (const Case& c : cases) {
         const DesignFit fit = FitDesign(c.switched, c.available, c.frame);
-        SCOPED_TRACE(QString("%1x%2").arg(c.available.width()).arg(c.available.height()).toStdString());
+        SCOPED_TRACE(
+            QString("%1x%2").arg(c.available.width()).arg(c.available.height()).toStdString());
         EXPECT_DOUBLE_EQ(fit.scale, c.scale);
         EXPECT_EQ(fit.area, c.area);
         if (!c.switched && !c.available.isEmpty()) {

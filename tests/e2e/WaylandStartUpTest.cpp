@@ -9,6 +9,7 @@
 #include "agent/AgentCharacter.h"
 #include "agent/AgentControl.h"
 #include "agent/AgentWindow.h"
+#include "core/ImageButtons.h"
 #include "core/Module_Show.h"
 #include "core/Program.h"
 #include "core/Setxianshi.h"
@@ -52,7 +53,8 @@ void collect(QtMsgType, const QMessageLogContext&, const QString& text) {
 // The compositor of the test run with this output: its socket and the X
 // display of its XWayland, from the services' "size:socket:display" list.
 bool findCompositor(const QString& output, QString& socket, QString& display) {
-    for (const QString& entry : qEnvironmentVariable("VERBARO_WESTON").split(' ', Qt::SkipEmptyParts)) {
+    for (const QString& entry :
+         qEnvironmentVariable("VERBARO_WESTON").split(' ', Qt::SkipEmptyParts)) {
         const QStringList parts = entry.split(':');
         if (parts.size() == 4 && parts[0] == output) {
             socket = parts[1];
@@ -151,12 +153,15 @@ TEST_P(WaylandStartUpTest, WindowsWholeOnTheScreenWithTheCharacterInPlace) {
         ASSERT_NE(merlin, nullptr);
         const auto* character = static_cast<const platform::AgentWindow*>(merlin->window());
         // Merlin's glide to his place beside the list ends after a second.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !merlin->isMoving() && !merlin->isBusy(); },
-                                    10000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !merlin->isMoving() && !merlin->isBusy(); }, 10000));
         const QPoint parked(RoundHalfEven(10 * g.ScaleFactor), RoundHalfEven(530 * g.ScaleFactor));
 
-        // Each main window and its frame whole inside the output, the
-        // character at its place inside it.
+        // Each main window and its frame whole inside the room the session
+        // leaves (no mode switch, so the room Qt reports less a panel and,
+        // through XWayland, a frame), the character at its place inside it.
+        const QRect room = real.services().display->availableArea();
+        EXPECT_TRUE(screen->geometry().contains(room));
         const auto check = [&](QWidget& window, const char* what) {
             SCOPED_TRACE(what);
             EXPECT_TRUE(window.isVisible());
@@ -166,33 +171,53 @@ TEST_P(WaylandStartUpTest, WindowsWholeOnTheScreenWithTheCharacterInPlace) {
                                  window.frameGeometry().right() - window.geometry().right(),
                                  window.frameGeometry().bottom() - window.geometry().bottom());
             const QSize whole = window.size().grownBy(frame);
-            EXPECT_LE(whole.width(), screen->availableGeometry().width());
-            EXPECT_LE(whole.height(), screen->availableGeometry().height());
-            EXPECT_TRUE(character->isVisible());
-            if (c.native) {
-                // The compositor places windows; the character stands in this one.
-                EXPECT_TRUE(character->insideWindow());
-                EXPECT_EQ(character->parentWidget(), &window);
-                EXPECT_EQ(character->pos(), QPoint(merlin->Left(), merlin->Top()));
-            } else {
-                EXPECT_TRUE(screen->availableGeometry().contains(window.frameGeometry()))
-                    << window.frameGeometry().x() << "," << window.frameGeometry().y();
+            EXPECT_LE(whole.width(), room.width());
+            EXPECT_LE(whole.height(), room.height());
+            if (!c.native) {
+                // X windows go where they are put: centred in the room.
                 EXPECT_EQ(window.geometry(), g.DesignArea);
-                EXPECT_FALSE(character->insideWindow());
-                EXPECT_EQ(character->pos(), g.DesignArea.topLeft() + QPoint(merlin->Left(), merlin->Top()));
+                EXPECT_TRUE(room.contains(window.frameGeometry()));
             }
-            EXPECT_EQ(QPoint(merlin->Left(), merlin->Top()), parked);
+            // The compositor decides where windows go: the character stands
+            // in this one, wherever it is.
+            EXPECT_TRUE(character->isVisible());
+            EXPECT_TRUE(character->insideWindow());
+            EXPECT_EQ(character->parentWidget(), &window);
+            EXPECT_EQ(character->pos(), QPoint(merlin->Left(), merlin->Top()));
+            EXPECT_TRUE(window.rect().contains(character->geometry()));
         };
         const QString mode = c.native ? "native" : "xwayland";
         check(program.forms.get<frmUnit>(), "unit menu");
+        EXPECT_EQ(QPoint(merlin->Left(), merlin->Top()), parked) << "beside the list";
+        // The pointer over an image button and away again: it lights up and
+        // goes back, without holding the mouse where the session forbids it.
+        {
+            frmUnit& menu = program.forms.get<frmUnit>();
+            ImageButton* button = menu.CmdDo[2];
+            ASSERT_NE(button, nullptr);
+            int entered = 0;
+            int left = 0;
+            QObject::connect(button, &ImageButton::MouseEnter, [&] { ++entered; });
+            QObject::connect(button, &ImageButton::MouseExit, [&] { ++left; });
+            QWidget* face = button->control();
+            QTest::mouseMove(face, face->rect().center());
+            QTest::qWait(100);
+            QTest::mouseMove(&menu, QPoint(5, 5));
+            QTest::qWait(100);
+            EXPECT_EQ(entered, 1);
+            EXPECT_EQ(left, 1);
+            EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        }
         QTest::qWait(300); // painted
-        EXPECT_FALSE(screenshot(QString("wayland-%1-%2-1-unit-menu").arg(c.output, mode)).isEmpty());
+        EXPECT_FALSE(
+            screenshot(QString("wayland-%1-%2-1-unit-menu").arg(c.output, mode)).isEmpty());
 
         // The first lesson, as a double click on its row opens it.
         OpenLesson(program);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return program.forms.isLoaded<frmExer>() && program.forms.get<frmExer>().isVisible();
+                return program.forms.isLoaded<frmExer>() &&
+                       program.forms.get<frmExer>().isVisible();
             },
             20000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !merlin->isBusy(); }, 10000));

@@ -11,6 +11,7 @@
 #include "ui/IMessageBox.h"
 #include "windows/frmUnit.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -21,12 +22,16 @@ using namespace platform;
 
 namespace {
 
+// Drawn at the screen's density, so that a desktop scaled above 100% shows
+// it sharp rather than magnified.
 QPixmap splashPicture() {
-    QPixmap pixmap(800, 600);
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(800, 600) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::white);
     QSvgRenderer svg(QStringLiteral(":/verbaro/splash.svg"));
     QPainter painter(&pixmap);
-    svg.render(&painter);
+    svg.render(&painter, QRectF(0, 0, 800, 600));
     return pixmap;
 }
 

@@ -12,7 +12,7 @@
 // its panels) and centred there: scaling by the width alone put the bottom
 // of every window off a widescreen monitor.
 struct DesignFit {
-    double scale = 1.0;       // pixels (Qt's device-independent ones) per designed pixel
+    double scale = 1.0;          // pixels (Qt's device-independent ones) per designed pixel
     QRect area{0, 0, 1024, 768}; // where the designed screen lies
 };
 
