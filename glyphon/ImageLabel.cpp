@@ -5,6 +5,7 @@
 #include "com/ComError.h"
 #include "com/PropertyPut.h"
 #include "com/VariantConvert.h"
+#include "widgets/WaylandSession.h"
 
 #include <QApplication>
 #include <QImage>
@@ -18,10 +19,12 @@ using platform::com::toLong;
 
 namespace {
 
-// Wayland lets a program hold the pointer only for its popup menus; there
-// the pointer's leaving the picture area is noticed from its Leave event.
+// Wayland lets a program hold the pointer only for its popup menus, and
+// XWayland may fail a hold while the pointer is over none of its windows;
+// in a Wayland session the pointer's leaving the picture area is noticed
+// from its Leave event instead.
 bool pointerCanBeHeld() {
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return !platform::InWaylandSession();
 }
 
 // The platform narrows these values to 16 bits before it checks them.

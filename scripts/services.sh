@@ -67,6 +67,16 @@ start_weston() {
         sleep 0.1
     done
     [ -n "$display" ] || { cat "$state/weston-$size.log" >&2; echo "weston did not start" >&2; exit 1; }
+    # weston starts XWayland on a program's first connection and ends it
+    # when the last one closes; a program that connects just then loses its
+    # connection. One X client for the whole run keeps XWayland up, as a
+    # desktop session does.
+    DISPLAY="$display" xprop -root -spy >/dev/null 2>&1 &
+    echo $! >"$state/weston-$size-x.pid"
+    for _ in $(seq 1 100); do
+        DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+        sleep 0.1
+    done
     echo "$size:$sock:$display"
 }
 
@@ -92,6 +102,8 @@ start)
 stop)
     stop_pid xorg
     stop_pid pulse
+    stop_pid weston-1920x1080-x
+    stop_pid weston-1366x768-x
     stop_pid weston-1920x1080
     stop_pid weston-1366x768
     ;;

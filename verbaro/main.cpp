@@ -1,7 +1,7 @@
 #include "RealPlatform.h"
 #include "core/Program.h"
 #include "core/Start.h"
-#include "display/WaylandSession.h"
+#include "widgets/WaylandSession.h"
 #include "process/GuardedApplication.h"
 #include "registry/FileRegistry.h"
 

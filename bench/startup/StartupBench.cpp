@@ -11,7 +11,7 @@
 #include "core/Program.h"
 #include "core/Setxianshi.h"
 #include "core/Start.h"
-#include "display/WaylandSession.h"
+#include "widgets/WaylandSession.h"
 #include "process/GuardedApplication.h"
 #include "widgets/DataGrid.h"
 #include "windows/frmUnit.h"

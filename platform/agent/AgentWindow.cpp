@@ -1,5 +1,5 @@
 #include "agent/AgentWindow.h"
-#include "display/WaylandSession.h"
+#include "widgets/WaylandSession.h"
 
 #include <QApplication>
 #include <QEvent>

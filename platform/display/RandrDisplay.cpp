@@ -1,6 +1,6 @@
 #include "display/RandrDisplay.h"
-#include "display/WaylandSession.h"
 #include "screen/ScreenMetrics.h"
+#include "widgets/WaylandSession.h"
 
 // Qt before X: X's headers define macros (None, Bool, Status) that clash with Qt's.
 #include <QCoreApplication>
@@ -304,9 +304,11 @@ namespace {
 
 // What a Wayland session does not tell a program: where the desktop's panel
 // is (a top bar such as GNOME's or weston's is up to 32 pixels tall) and,
-// through XWayland, how large the compositor's frame around a window is.
+// through XWayland, how large the compositor's frame around a window is. The
+// compositor puts the frame where the window was placed, so the frame's room
+// is taken from the right and the bottom.
 constexpr int kPanelAllowance = 32;
-constexpr QMargins kXWaylandFrameAllowance{8, 40, 8, 8};
+constexpr QSize kXWaylandFrameAllowance{16, 48};
 
 } // namespace
 
@@ -318,7 +320,7 @@ QRect RandrDisplay::availableArea() {
             if (area == screen->geometry())
                 area.setTop(area.top() + kPanelAllowance);
             if (QGuiApplication::platformName() == QLatin1String("xcb"))
-                area = area.marginsRemoved(kXWaylandFrameAllowance);
+                area.setSize(area.size() - kXWaylandFrameAllowance);
         }
         return area;
     }

@@ -1,4 +1,4 @@
-#include "display/WaylandSession.h"
+#include "widgets/WaylandSession.h"
 
 #include <QtGlobal>
 
