@@ -144,8 +144,17 @@ TEST_P(WaylandStartUpTest, WindowsWholeOnTheScreenWithTheCharacterInPlace) {
         program.userFolder = platform::FileRegistry::defaultFolder();
         const GlobalVars& g = program.vars;
         StartUp(program, programDir);
+        // weston's headless back-end has no keyboard, so it never makes a
+        // window the active one; a desktop activates a program's new window,
+        // and so does the test.
+        const auto activate = [&](QWidget& window) {
+            if (c.native && window.isVisible() && !window.isActiveWindow())
+                QApplication::setActiveWindow(&window);
+        };
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
+                if (program.forms.isLoaded<frmUnit>())
+                    activate(program.forms.get<frmUnit>());
                 return program.forms.isLoaded<frmUnit>() &&
                        program.forms.get<frmUnit>().isVisible() && g.AgentChar;
             },
@@ -232,6 +241,7 @@ TEST_P(WaylandStartUpTest, WindowsWholeOnTheScreenWithTheCharacterInPlace) {
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (!program.forms.isLoaded<frmExer>() || !program.forms.get<frmExer>().isVisible())
                 return;
+            activate(program.forms.get<frmExer>());
             if (!up.isValid())
                 up.start();
             if (up.elapsed() < 2500 || merlin->isMoving())
