@@ -62,15 +62,14 @@ start_weston() {
     local display=""
     for _ in $(seq 1 100); do
         display="$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' \
-            "$state/weston-$size.log" 2>/dev/null | head -n1)"
+            "$state/weston-$size.log" 2>/dev/null | head -n1 || true)"
         [ -n "$display" ] && [ -S "$dir/$sock" ] && break
         sleep 0.1
     done
     [ -n "$display" ] || { cat "$state/weston-$size.log" >&2; echo "weston did not start" >&2; exit 1; }
     # weston starts XWayland on a program's first connection and ends it
-    # when the last one closes; a program that connects just then loses its
-    # connection. One X client for the whole run keeps XWayland up, as a
-    # desktop session does.
+    # when the last one closes. One X client for the whole run keeps one
+    # XWayland up for every test, as a desktop session does.
     DISPLAY="$display" xprop -root -spy >/dev/null 2>&1 &
     echo $! >"$state/weston-$size-x.pid"
     for _ in $(seq 1 100); do
