@@ -257,6 +257,7 @@ QRect frmExer::scaled(int x, int y, int w, int h) const {
 
 void frmExer::layOut() {
     resize(scaled(0, 0, 1024, 768).size());
+    ScaleDesignFonts(*this, m_program.vars.DesignScale);
     Lbunited->setGeometry(scaled(30, 14, 560, 40));
     LbUnit->setGeometry(scaled(30, 60, 300, 26));
     lbunits->setGeometry(scaled(340, 60, 300, 26));

@@ -139,6 +139,7 @@ QRect frmUnit::scaled(int x, int y, int w, int h) const {
 void frmUnit::layOut() {
     m_layoutScale = m_program.vars.DesignScale;
     resize(scaled(0, 0, 1024, 768).size());
+    ScaleDesignFonts(*this, m_layoutScale);
     Lblcontent->setGeometry(scaled(60, 118, 340, 30));
     Lblcishu->setGeometry(scaled(400, 118, 110, 30));
     Lblchengji->setGeometry(scaled(510, 118, 110, 30));
@@ -364,7 +365,7 @@ void frmUnit::paintEvent(QPaintEvent*) {
     p.setFont(title);
     p.drawText(scaled(60, 20, 400, 70), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Verbaro"));
-    QFont sub = songTi(16);
+    QFont sub = songTi(16 * m_layoutScale);
     p.setFont(sub);
     p.drawText(scaled(330, 40, 400, 50), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("英语情景对话训练"));
