@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -40,6 +41,10 @@ struct Case {
     const char* output;
     bool native;
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.output << (c.native ? " natively" : " through XWayland");
+}
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     return std::string(info.param.native ? "Native" : "XWayland") + "_" + info.param.output;
