@@ -5,6 +5,7 @@
 #include "com/ComError.h"
 #include "com/PropertyPut.h"
 #include "com/VariantConvert.h"
+#include "widgets/WaylandSession.h"
 
 #include <QApplication>
 #include <QImage>
@@ -17,6 +18,14 @@ using platform::com::PropertyPut;
 using platform::com::toLong;
 
 namespace {
+
+// Wayland lets a program hold the pointer only for its popup menus, and
+// XWayland may fail a hold while the pointer is over none of its windows;
+// in a Wayland session the pointer's leaving the picture area is noticed
+// from its Leave event instead.
+bool pointerCanBeHeld() {
+    return !platform::InWaylandSession();
+}
 
 // The platform narrows these values to 16 bits before it checks them.
 int narrowed(int value, int max) {
@@ -236,7 +245,8 @@ void ImageLabel::backMouseMove(short button, short shift, float x, float y) {
     if (!outside && !m_MouseInside) {
         // Holding the mouse is how leaving is noticed: further moves come
         // here even when the pointer is no longer over the control.
-        m_ImgBack->grabMouse();
+        if (pointerCanBeHeld())
+            m_ImgBack->grabMouse();
         emit MouseEnter(button, shift, x, y);
         m_MouseInside = true;
     }
@@ -340,6 +350,15 @@ bool ImageLabel::eventFilter(QObject* watched, QEvent* event) {
             watchWindow(true);
         } else if (event->type() == QEvent::FocusOut) {
             watchWindow(false);
+        } else if (event->type() == QEvent::Leave && m_MouseInside && !pointerCanBeHeld() &&
+                   isEnabled()) {
+            // As a move outside would report it while the mouse is held.
+            short button = 0;
+            short shift = 0;
+            float x = -1;
+            float y = -1;
+            emit MouseExit(button, shift, x, y);
+            m_MouseInside = false;
         }
         return false;
     }

@@ -9,7 +9,9 @@ cd "$root"
 
 bash scripts/deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
+# The trainer, its demo installation and the per-user set-up; the tests and
+# benchmarks are built by scripts/test.sh when wanted.
+cmake --build --preset default -j "$(nproc)" --target demo usersetup
 
 program="$root/build/default/demo/program"
 shots="$root/build/default/demo/screenshots"
@@ -37,6 +39,7 @@ cleanup() {
 }
 trap cleanup EXIT
 if have_display; then export VERBARO_NO_X=1; fi
+export VERBARO_NO_WAYLAND=1 # the demo runs on X
 eval "$(bash scripts/services.sh start "$state")"
 mkdir -p "$shots"
 rm -f "$shots"/*.png

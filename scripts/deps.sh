@@ -19,6 +19,7 @@ PACKAGES=(
   # services and tools the build, demo and tests start
   pulseaudio pulseaudio-utils
   xserver-xorg-core xserver-xorg-video-dummy xvfb x11-xserver-utils xdotool
+  weston xwayland qt6-wayland x11-utils
   espeak-ng flite sox libsox-fmt-base fp-utils imagemagick
   fonts-arphic-uming fonts-liberation fonts-noto-cjk qt6-translations-l10n
   # packaging and the package test

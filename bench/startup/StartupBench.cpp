@@ -11,6 +11,7 @@
 #include "core/Program.h"
 #include "core/Setxianshi.h"
 #include "core/Start.h"
+#include "widgets/WaylandSession.h"
 #include "process/GuardedApplication.h"
 #include "widgets/DataGrid.h"
 #include "windows/frmUnit.h"
@@ -56,6 +57,7 @@ private:
 };
 
 int runChild(int argc, char** argv, const QString& folder, qint64 startNs) {
+    platform::PreferX11UnderXWayland();
     platform::GuardedApplication app(argc, argv);
     platform::RealPlatform real;
     app.setProgramEnd(real.services().programEnd);

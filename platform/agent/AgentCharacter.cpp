@@ -17,7 +17,7 @@ constexpr int kIdleAfterMs = 8000;
 
 AgentCharacter::AgentCharacter(const QString& name, AgentFile file)
     : m_name(name), m_file(std::move(file)), m_shapes(m_file.images.size()),
-      m_window(std::make_unique<AgentWindow>(m_file.frameSize)) {
+      m_window(new AgentWindow(m_file.frameSize)) {
     m_window->setWindowTitle(m_name);
     m_frameTimer.setSingleShot(true);
     m_frameTimer.callOnTimeout([this] { advanceFrame(); });
@@ -30,7 +30,9 @@ AgentCharacter::AgentCharacter(const QString& name, AgentFile file)
     showImage(m_file.find("RestPose")->frames.front().image);
 }
 
-AgentCharacter::~AgentCharacter() = default;
+AgentCharacter::~AgentCharacter() {
+    delete m_window.data();
+}
 
 void AgentCharacter::ensureLoaded() const {
     if (m_retired)
@@ -62,8 +64,7 @@ void AgentCharacter::Show() {
     if (m_visible)
         return;
     m_visible = true;
-    m_window->show();
-    m_window->raise();
+    m_window->appear();
     if (const AgentFile::Animation* showing = m_file.find("Showing"))
         enqueue({Kind::Play, showing, {}, 0});
 }
@@ -126,7 +127,7 @@ void AgentCharacter::Stop() {
     m_idling = false;
     // A hide that was asked for still happens, only without its animation.
     if (!m_visible)
-        m_window->hide();
+        m_window->disappear();
     becomeIdle();
 }
 
@@ -136,7 +137,7 @@ void AgentCharacter::retire() {
     m_idleTimer.stop();
     m_queue.clear();
     m_current.reset();
-    m_window.reset();
+    delete m_window.data();
     m_file = AgentFile();
     m_shapes.clear();
     m_visible = false;
@@ -162,7 +163,7 @@ bool AgentCharacter::isBusy() const {
 }
 
 QWidget* AgentCharacter::window() const {
-    return m_window.get();
+    return m_window.data();
 }
 
 QSize AgentCharacter::frameSize() const {
@@ -211,7 +212,7 @@ void AgentCharacter::startNext() {
 
 void AgentCharacter::finishCurrent() {
     if (m_current && m_current->kind == Kind::Hide && !m_visible)
-        m_window->hide();
+        m_window->disappear();
     m_current.reset();
     m_idling = false;
     startNext();
@@ -254,15 +255,20 @@ void AgentCharacter::stepMove() {
 
 void AgentCharacter::showImage(int index) {
     std::optional<QRegion>& shape = m_shapes[index];
-    const QImage& image = m_file.images[index];
+    const QImage& image = m_file.frameImage(index);
     if (!shape)
         shape = QRegion(QBitmap::fromImage(image.createAlphaMask(Qt::ThresholdAlphaDither)));
     m_window->setFrame(image, *shape);
 }
 
+void AgentCharacter::setOrigin(QPoint origin) {
+    m_origin = origin;
+    placeWindow();
+}
+
 void AgentCharacter::placeWindow() {
     if (m_window)
-        m_window->move(m_pos);
+        m_window->place(m_origin, m_pos);
 }
 
 void AgentCharacter::becomeIdle() {

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QPoint>
+#include <QPointer>
 #include <QRegion>
 #include <QTimer>
 #include <deque>
@@ -39,6 +40,9 @@ public:
     void MoveTo(int x, int y, int speed) override;
     void Play(const QString& animation) override;
     void Stop() override;
+
+    // Where Left and Top count from on the screen.
+    void setOrigin(QPoint origin);
 
     // Unloading: the window goes away and every later call raises PlatformError.
     void retire();
@@ -77,7 +81,9 @@ private:
     QString m_name;
     AgentFile m_file;
     QVector<std::optional<QRegion>> m_shapes;
-    std::unique_ptr<AgentWindow> m_window;
+    // Ours to delete; a main window it stands in may take it along when it
+    // is destroyed while shown.
+    QPointer<AgentWindow> m_window;
     std::deque<Action> m_queue;
     std::optional<Action> m_current;
     bool m_idling = false;
@@ -88,6 +94,7 @@ private:
     QElapsedTimer m_moveClock;
     QPoint m_moveFrom;
     QPoint m_pos;
+    QPoint m_origin;
     int m_languageID = 1033;
     int m_balloonStyle = 1;
     bool m_visible = false;

@@ -16,8 +16,16 @@ void AgentControl::Load(const QString& name, const QString& file) {
         throw PlatformError("a character needs a name");
     if (m_loaded.count(key))
         throw PlatformError(QString("the character \"%1\" is already loaded").arg(name));
-    AgentFile data = AgentFile::load(m_paths.resolve(file));
-    m_loaded[key] = std::make_unique<AgentCharacter>(name, std::move(data));
+    AgentFile data = AgentFile::load(m_paths.resolve(file), AgentFile::Decoding::OnFirstUse);
+    auto character = std::make_unique<AgentCharacter>(name, std::move(data));
+    character->setOrigin(m_origin);
+    m_loaded[key] = std::move(character);
+}
+
+void AgentControl::setOrigin(QPoint origin) {
+    m_origin = origin;
+    for (const auto& [key, character] : m_loaded)
+        character->setOrigin(origin);
 }
 
 void AgentControl::Unload(const QString& name) {

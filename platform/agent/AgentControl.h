@@ -2,6 +2,7 @@
 
 #include "agent/IAgentControl.h"
 
+#include <QPoint>
 #include <QString>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@ public:
     void Load(const QString& name, const QString& file) override;
     void Unload(const QString& name) override;
     IAgentCharacter& Characters(const QString& name) override;
+    void setOrigin(QPoint origin) override;
 
     // The loaded character of that name, or null.
     AgentCharacter* find(const QString& name) const;
@@ -31,6 +33,7 @@ private:
     const IPathLookup& m_paths;
     std::map<QString, std::unique_ptr<AgentCharacter>> m_loaded; // by lower-case name
     std::vector<std::unique_ptr<AgentCharacter>> m_unloaded;
+    QPoint m_origin;
 };
 
 } // namespace platform

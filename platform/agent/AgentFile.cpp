@@ -100,7 +100,20 @@ QImage readFrame(const QByteArray& png, QSize frameSize, int index) {
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-AgentFile parseBody(const QByteArray& body) {
+// The size a frame's PNG header gives, checked without decoding the frame.
+QByteArray checkedFrame(QByteArray png, QSize frameSize, int index) {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "PNG");
+    if (reader.size() != frameSize)
+        throw PlatformError(
+            QString("frame image %1 of the character file does not have the frame size")
+                .arg(index));
+    buffer.close();
+    return png;
+}
+
+AgentFile parseBody(const QByteArray& body, AgentFile::Decoding decoding) {
     BodyReader in(body);
     AgentFile file;
     const int width = in.u16();
@@ -112,8 +125,14 @@ AgentFile parseBody(const QByteArray& body) {
     const int imageCount = in.u16();
     if (qint64{imageCount} * width * height > AgentFile::kMaxTotalPixels)
         throw PlatformError("invalid character: its frame images are too large in all");
-    for (int i = 0; i < imageCount; ++i)
-        file.images.push_back(readFrame(in.bytes(in.u32()), file.frameSize, i));
+    for (int i = 0; i < imageCount; ++i) {
+        if (decoding == AgentFile::Decoding::Now) {
+            file.images.push_back(readFrame(in.bytes(in.u32()), file.frameSize, i));
+        } else {
+            file.pending.push_back(checkedFrame(in.bytes(in.u32()), file.frameSize, i));
+            file.images.push_back(QImage());
+        }
+    }
     const int animationCount = in.u16();
     for (int a = 0; a < animationCount; ++a) {
         AgentFile::Animation animation;
@@ -134,7 +153,7 @@ AgentFile parseBody(const QByteArray& body) {
 
 } // namespace
 
-AgentFile AgentFile::load(const QString& path) {
+AgentFile AgentFile::load(const QString& path, Decoding decoding) {
     QFile f(path);
     if (!f.exists())
         throw PlatformError(QString("character file not found: %1").arg(path));
@@ -145,13 +164,13 @@ AgentFile AgentFile::load(const QString& path) {
         throw PlatformError(
             QString("%1: the character file is larger than %2 bytes").arg(path).arg(kMaxFileBytes));
     try {
-        return parse(f.readAll());
+        return parse(f.readAll(), decoding);
     } catch (const PlatformError& e) {
         throw PlatformError(QString("%1: %2").arg(path, e.message()));
     }
 }
 
-AgentFile AgentFile::parse(const QByteArray& bytes) {
+AgentFile AgentFile::parse(const QByteArray& bytes, Decoding decoding) {
     if (bytes.size() < kHeaderSize || !bytes.startsWith(kMagic))
         throw PlatformError("not a character file");
     QDataStream header(bytes);
@@ -165,7 +184,7 @@ AgentFile AgentFile::parse(const QByteArray& bytes) {
         throw PlatformError(QString("unsupported character file version %1").arg(version));
     if (crc != crcOf(bytes, kHeaderSize))
         throw PlatformError("the character file is damaged (checksum mismatch)");
-    AgentFile file = parseBody(bytes.mid(kHeaderSize));
+    AgentFile file = parseBody(bytes.mid(kHeaderSize), decoding);
     file.validate();
     return file;
 }
@@ -208,6 +227,21 @@ void AgentFile::save(const QString& path) const {
             QString("cannot write character file %1: %2").arg(path, f.errorString()));
 }
 
+const QImage& AgentFile::frameImage(int index) {
+    QImage& image = images[index];
+    if (image.isNull() && index < pending.size() && !pending[index].isEmpty()) {
+        try {
+            image = readFrame(pending[index], frameSize, index);
+        } catch (const PlatformError& e) {
+            qWarning("%s: %s", qPrintable(name), e.what());
+            image = QImage(frameSize, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+        }
+        pending[index].clear();
+    }
+    return image;
+}
+
 const AgentFile::Animation* AgentFile::find(const QString& animation) const {
     for (const Animation& a : animations)
         if (a.name == animation)
@@ -230,9 +264,11 @@ void AgentFile::validate() const {
         fail("wrong number of frame images");
     if (qint64{images.size()} * frameSize.width() * frameSize.height() > kMaxTotalPixels)
         fail("the frame images are too large in all");
-    for (const QImage& image : images)
-        if (image.size() != frameSize)
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        const bool left = i < pending.size() && !pending[i].isEmpty(); // checked when read
+        if (!left && images[i].size() != frameSize)
             fail("a frame image does not have the frame size");
+    }
     if (animations.isEmpty() || animations.size() > 0xFFFF)
         fail("wrong number of animations");
     for (const Animation& a : animations) {

@@ -47,15 +47,28 @@ public:
         QVector<Frame> frames;
     };
 
+    // When the frame images are decoded: all while the file is read, or each
+    // when it is first shown. A character has dozens of frames and most runs
+    // show a few of them; decoding them all took most of the program's
+    // start-up. Either way every frame's size is checked while reading.
+    enum class Decoding { Now, OnFirstUse };
+
     QString name;
     QSize frameSize;
+    // A frame left for first use is a null image here, its PNG in `pending`.
     QVector<QImage> images;
+    QVector<QByteArray> pending;
     QVector<Animation> animations;
 
     // Reads a character file; raises PlatformError when the file is missing,
     // unreadable, damaged or not a character file.
-    static AgentFile load(const QString& path);
-    static AgentFile parse(const QByteArray& bytes);
+    static AgentFile load(const QString& path, Decoding decoding = Decoding::Now);
+    static AgentFile parse(const QByteArray& bytes, Decoding decoding = Decoding::Now);
+
+    // Frame image `index`, decoded now if it was left for first use. A frame
+    // whose PNG does not decode although the file's checksum is right (a file
+    // made so) shows as nothing, with a warning.
+    const QImage& frameImage(int index);
 
     // The file's bytes; raises PlatformError when the contents break the rules above.
     QByteArray serialize() const;

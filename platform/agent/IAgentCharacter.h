@@ -26,7 +26,7 @@ public:
     virtual void Hide() = 0;
     virtual bool Visible() const = 0;
 
-    // Screen position of the character's frame, in pixels.
+    // Position of the character's frame, in pixels from the control's origin.
     virtual int Left() const = 0;
     virtual void setLeft(int x) = 0;
     virtual int Top() const = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 namespace platform {
@@ -23,6 +24,10 @@ public:
     // Characters(name): the loaded character; raises when none has that name.
     // The object stays owned by the control.
     virtual IAgentCharacter& Characters(const QString& name) = 0;
+
+    // The screen point the characters' Left and Top count from: the corner
+    // of the program's designed screen, which need not be the screen's.
+    virtual void setOrigin(QPoint origin) = 0;
 };
 
 } // namespace platform

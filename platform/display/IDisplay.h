@@ -2,6 +2,8 @@
 
 #include "display/DisplayMode.h"
 
+#include <QRect>
+
 namespace platform {
 
 // Display modes, screen resolution and the reboot request.
@@ -20,6 +22,11 @@ public:
 
     // HORZRES / VERTRES of the screen, in pixels, as it is now.
     virtual int deviceCaps(int index) = 0;
+
+    // The part of the screen the desktop leaves to windows (without its
+    // panels), in Qt's device-independent pixels: a desktop scaled to 200%
+    // gives half its device pixels.
+    virtual QRect availableArea() = 0;
 
     // Twips per pixel of the screen horizontally (1440 / logical dpi).
     virtual double twipsPerPixelX() = 0;

@@ -1,9 +1,11 @@
 #include "display/RandrDisplay.h"
 #include "screen/ScreenMetrics.h"
+#include "widgets/WaylandSession.h"
 
 // Qt before X: X's headers define macros (None, Bool, Status) that clash with Qt's.
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QProcess>
 #include <QScreen>
 #include <algorithm>
@@ -179,7 +181,23 @@ bool setOutputMode(Display* display, Window root, XRRScreenResources* res, const
 
 } // namespace
 
+namespace {
+
+// A desktop scaled above 100% draws each of Qt's pixels with several of the
+// screen's: switching the screen to 1024 x 768 device pixels would leave a
+// fraction of the design's room, so such a screen keeps its mode.
+bool highDensityScreen() {
+    const bool hasGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    const QScreen* screen = hasGui ? QGuiApplication::primaryScreen() : nullptr;
+    return screen && screen->devicePixelRatio() > 1.0;
+}
+
+} // namespace
+
 RandrDisplay::RandrDisplay() {
+    // Under a Wayland compositor the X server (XWayland) only pretends to
+    // switch: the compositor keeps the screen as it is.
+    m_maySwitch = !InWaylandSession() && !highDensityScreen();
     m_display = XOpenDisplay(nullptr);
     if (!m_display)
         return;
@@ -226,7 +244,7 @@ bool RandrDisplay::enumDisplaySettings(int modeNum, DisplayMode& mode) {
 }
 
 DispChange RandrDisplay::changeDisplaySettings(const DisplayMode& mode, std::uint32_t) {
-    if (!m_hasRandr)
+    if (!m_hasRandr || !m_maySwitch)
         return DispChange::Failed;
     Resources res(XRRGetScreenResourcesCurrent(m_display, m_root));
     const auto target = res ? findTarget(m_display, m_root, res.get()) : std::nullopt;
@@ -280,6 +298,36 @@ void RandrDisplay::currentSize(int& width, int& height) const {
         width = size.width();
         height = size.height();
     }
+}
+
+namespace {
+
+// What a Wayland session does not tell a program: where the desktop's panel
+// is (a top bar such as GNOME's or weston's is up to 32 pixels tall) and,
+// through XWayland, how large the compositor's frame around a window is. The
+// compositor puts the frame where the window was placed, so the frame's room
+// is taken from the right and the bottom.
+constexpr int kPanelAllowance = 32;
+constexpr QSize kXWaylandFrameAllowance{16, 48};
+
+} // namespace
+
+QRect RandrDisplay::availableArea() {
+    const bool hasGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (const QScreen* screen = hasGui ? QGuiApplication::primaryScreen() : nullptr) {
+        QRect area = screen->availableGeometry();
+        if (InWaylandSession()) {
+            if (area == screen->geometry())
+                area.setTop(area.top() + kPanelAllowance);
+            if (QGuiApplication::platformName() == QLatin1String("xcb"))
+                area.setSize(area.size() - kXWaylandFrameAllowance);
+        }
+        return area;
+    }
+    int width = 0;
+    int height = 0;
+    currentSize(width, height);
+    return QRect(0, 0, width, height);
 }
 
 // The controls measure the screen with the same service, so the start-up's

@@ -15,7 +15,9 @@ namespace platform {
 // around it. RandR changes last until the X server ends, which is what a
 // temporary (full-screen) change asks for, so the flags make no difference.
 // Without an X display or without RandR 1.2 no mode is listed and every
-// switch fails, so the programs carry on at the size they have. Works with
+// switch fails, so the programs carry on at the size they have. In a Wayland
+// session and on a screen scaled above 100% no switch is attempted (each
+// fails without touching the server), so there is nothing to restore either. Works with
 // Qt on any platform plugin: it has its own connection to the X server.
 class RandrDisplay : public IDisplay {
 public:
@@ -35,6 +37,10 @@ public:
     // The output's size as the X server has it now (the root window's size
     // without RandR 1.2; Qt's primary screen without X; else 0).
     int deviceCaps(int index) override;
+    // Qt's primary screen's available geometry; without Qt, the output's
+    // size. In a Wayland session, less room for a panel and (through
+    // XWayland) for the window's frame, which such a session does not report.
+    QRect availableArea() override;
     // As the screen metrics service answers: 1440 / Qt's logical dpi of the
     // primary screen; 96 dpi without Qt.
     double twipsPerPixelX() override;
@@ -48,6 +54,7 @@ private:
     _XDisplay* m_display = nullptr;
     unsigned long m_root = 0;
     bool m_hasRandr = false;
+    bool m_maySwitch = true; // false where a switch cannot take effect
     // Kept so that resizing the screen leaves its dpi as it was.
     double m_mmPerPixelX = 25.4 / 96;
     double m_mmPerPixelY = 25.4 / 96;

@@ -154,8 +154,43 @@ TEST_F(AgentFileTest, DamagedOrForeignBytesAreRefused) {
         {"frame not a PNG", withFreshChecksum(notPng)},
         {"frame index out of range", withFreshChecksum(badIndex)},
     };
-    for (const auto& [what, bytes] : cases)
+    for (const auto& [what, bytes] : cases) {
         EXPECT_THROW(AgentFile::parse(bytes), PlatformError) << what;
+        EXPECT_THROW(AgentFile::parse(bytes, AgentFile::Decoding::OnFirstUse), PlatformError)
+            << what << ", frames left for first use";
+    }
+}
+
+// A player reads its character at once and decodes a frame when it first
+// shows it: the same pictures, the same checks of their sizes while reading.
+TEST_F(AgentFileTest, FramesLeftForFirstUseDecodeToTheSamePictures) {
+    const QByteArray bytes = smallCharacter().serialize();
+    const AgentFile now = AgentFile::parse(bytes);
+    AgentFile later = AgentFile::parse(bytes, AgentFile::Decoding::OnFirstUse);
+    ASSERT_EQ(later.images.size(), now.images.size());
+    EXPECT_TRUE(later.images[1].isNull()) << "nothing decoded yet";
+    for (int i = 0; i < now.images.size(); ++i)
+        EXPECT_EQ(later.frameImage(i), now.images[i]) << i;
+    EXPECT_TRUE(later.pending[1].isEmpty()) << "the PNG goes once decoded";
+
+    const QByteArray small = pngOf(QImage(8, 6, QImage::Format_ARGB32_Premultiplied));
+    EXPECT_THROW(
+        AgentFile::parse(characterBytes(QSize(8, 6), {pngOf(QImage(9, 6, QImage::Format_ARGB32))}),
+                         AgentFile::Decoding::OnFirstUse),
+        PlatformError)
+        << "a frame of the wrong size is refused while reading";
+
+    // A file made with a right checksum over a PNG whose pixel data is
+    // broken: it reads, and the frame shows as nothing.
+    QByteArray broken = small;
+    const qsizetype data = broken.indexOf("IDAT") + 4;
+    for (qsizetype i = data; i < broken.size() - 12; ++i)
+        broken[i] = static_cast<char>(0x55);
+    AgentFile made =
+        AgentFile::parse(characterBytes(QSize(8, 6), {broken}), AgentFile::Decoding::OnFirstUse);
+    const QImage shown = made.frameImage(0);
+    EXPECT_EQ(shown.size(), QSize(8, 6));
+    EXPECT_EQ(shown.pixelColor(2, 3).alpha(), 0);
 }
 
 TEST_F(AgentFileTest, MissingFileIsAnError) {

@@ -2,13 +2,16 @@
 #include "PlatformError.h"
 #include "agent/AgentCharacter.h"
 #include "agent/AgentControl.h"
+#include "agent/AgentWindow.h"
 #include "paths/PathLookup.h"
+#include "platform/EnvOverride.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 using platform::AgentCharacter;
 using platform::PlatformError;
@@ -178,6 +181,68 @@ TEST_F(AgentPlayerTest, ANewRequestInterruptsTheIdleAnimation) {
     EXPECT_FALSE(robby.isBusy()) << "idling is not a request";
     robby.Play("surprised");
     EXPECT_EQ(robby.playingAnimation(), "surprised");
+}
+
+} // namespace
+
+namespace {
+
+// The character's place counts from the control's origin: the corner of the
+// designed screen, wherever the program's windows are centred.
+TEST_F(AgentPlayerTest, PlacesCountFromTheOrigin) {
+    control.setOrigin(QPoint(240, 30));
+    AgentCharacter& genie = load("Genie");
+    genie.setLeft(10);
+    genie.setTop(530);
+    EXPECT_EQ(genie.window()->pos(), QPoint(250, 560));
+    EXPECT_EQ(genie.Left(), 10) << "Left and Top stay the caller's";
+    control.setOrigin(QPoint(0, 0));
+    EXPECT_EQ(genie.window()->pos(), QPoint(10, 530));
+}
+
+// In a Wayland session the character stands inside the largest main window
+// shown, at the same place, follows when another comes up or that one
+// goes, and waits hidden while none is shown.
+TEST_F(AgentPlayerTest, InAWaylandSessionTheCharacterStandsInTheMainWindow) {
+    EnvOverride session("WAYLAND_DISPLAY", "wayland-test");
+    control.setOrigin(QPoint(240, 30));
+    AgentCharacter& merlin = load("Merlin");
+    auto* window = static_cast<platform::AgentWindow*>(merlin.window());
+    ASSERT_TRUE(window->insideWindow());
+    auto menu = std::make_unique<QWidget>();
+    menu->resize(1024, 768);
+    QWidget dialog(nullptr, Qt::Dialog);
+    dialog.resize(400, 300);
+    menu->show();
+    merlin.setLeft(10);
+    merlin.setTop(530);
+    merlin.Show();
+    EXPECT_EQ(window->parentWidget(), menu.get());
+    EXPECT_EQ(window->pos(), QPoint(10, 530)) << "counted from the window's inside";
+    EXPECT_TRUE(window->isVisible());
+
+    dialog.show();
+    EXPECT_EQ(window->parentWidget(), menu.get()) << "a dialog is no place to stand";
+
+    QWidget exercise;
+    exercise.resize(1024, 768);
+    exercise.show();
+    EXPECT_EQ(window->parentWidget(), &exercise);
+    EXPECT_TRUE(window->isVisible());
+    exercise.hide();
+    EXPECT_EQ(window->parentWidget(), menu.get()) << "back where it was";
+    EXPECT_TRUE(window->isVisible());
+
+    // The menu goes as an unloaded window goes: hidden, then destroyed.
+    menu->hide();
+    menu.reset();
+    EXPECT_EQ(window->parentWidget(), nullptr);
+    EXPECT_FALSE(window->isVisible());
+    exercise.show();
+    EXPECT_EQ(window->parentWidget(), &exercise);
+    EXPECT_TRUE(window->isVisible()) << "the waiting character appears with the next window";
+    merlin.Hide();
+    ASSERT_TRUE(AgentTestSupport::waitUntil([&] { return !window->isVisible(); }));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "QtPrinters.h"
 #include "TestApp.h"
 #include "com/ComError.h"
+#include "platform/EnvOverride.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -81,6 +82,28 @@ protected:
 };
 
 constexpr double kOneTwip = 1.0 / 15; // in pixels
+
+// In a Wayland session the mouse is never held (Wayland refuses, XWayland
+// may fail): leaving is noticed from the Leave event, once.
+TEST_F(ImageLabelTest, InAWaylandSessionLeavingIsNoticedWithoutHoldingTheMouse) {
+    EnvOverride session("WAYLAND_DISPLAY", "wayland-test");
+    move(50, 20);
+    EXPECT_EQ(names(), (QStringList{"MouseEnter", "MouseMove"}));
+    EXPECT_TRUE(label->mouseInside());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    events.clear();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(label->imgBack(), &leave);
+    EXPECT_EQ(names(), QStringList{"MouseExit"});
+    EXPECT_FALSE(label->mouseInside());
+    QApplication::sendEvent(label->imgBack(), &leave);
+    EXPECT_EQ(names(), QStringList{"MouseExit"}) << "one exit for one visit";
+
+    events.clear();
+    move(50, 20);
+    EXPECT_EQ(names(), (QStringList{"MouseEnter", "MouseMove"})) << "and it enters anew";
+}
 
 TEST_F(ImageLabelTest, EnteringGrabsTheMouseAndReportsTwips) {
     move(50, 20);

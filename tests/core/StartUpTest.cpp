@@ -61,11 +61,42 @@ TEST(FindAppPathTest, EndsInExactlyOneSlash) {
     }
 }
 
-TEST(ScaleFactorTest, FollowsWidthAndDensity) {
-    EXPECT_DOUBLE_EQ(ComputeScaleFactor(1024, 15.0), 1.0);  // 96 dpi after the switch
-    EXPECT_DOUBLE_EQ(ComputeScaleFactor(1024, 12.0), 0.8);  // 120 dpi after the switch
-    EXPECT_DOUBLE_EQ(ComputeScaleFactor(1280, 15.0), 1.25); // switch refused
-    EXPECT_DOUBLE_EQ(ComputeScaleFactor(1280, 12.0), 1.0);
+TEST(ScaleFactorTest, FollowsScaleAndDensity) {
+    EXPECT_DOUBLE_EQ(ComputeScaleFactor(1.0, 15.0), 1.0);   // 96 dpi after the switch
+    EXPECT_DOUBLE_EQ(ComputeScaleFactor(1.0, 12.0), 0.8);   // 120 dpi after the switch
+    EXPECT_DOUBLE_EQ(ComputeScaleFactor(1.25, 15.0), 1.25); // switch refused
+    EXPECT_DOUBLE_EQ(ComputeScaleFactor(1.25, 12.0), 1.0);
+}
+
+// The design fits whole inside the free area with the desktop's frame
+// around it, centred; a switched screen keeps it 1:1 at its corner.
+TEST(ScaleFactorTest, DesignFitsTheFreeAreaWithItsFrame) {
+    struct Case {
+        bool switched;
+        QRect available;
+        QMargins frame;
+        double scale;
+        QRect area;
+    } cases[] = {
+        {true, {0, 0, 1024, 768}, {}, 1.0, {0, 0, 1024, 768}},
+        {true, {0, 0, 1024, 740}, {4, 30, 4, 4}, 1.0, {0, 0, 1024, 768}},
+        {false, {0, 0, 1280, 1024}, {}, 1.25, {0, 32, 1280, 960}},
+        {false, {0, 32, 1920, 1048}, {0, 37, 0, 0}, 1011 / 768.0, {286, 69, 1348, 1011}},
+        {false, {0, 0, 1366, 768}, {}, 1.0, {171, 0, 1024, 768}},
+        {false, {0, 0, 1366, 740}, {1, 26, 1, 1}, 713 / 768.0, {207, 26, 951, 713}},
+        {false, {1920, 0, 1280, 1024}, {}, 1.25, {1920, 32, 1280, 960}},
+        {false, {}, {}, 1.0, {0, 0, 1024, 768}},
+    };
+    for (const Case& c : cases) {
+        const DesignFit fit = FitDesign(c.switched, c.available, c.frame);
+        SCOPED_TRACE(
+            QString("%1x%2").arg(c.available.width()).arg(c.available.height()).toStdString());
+        EXPECT_DOUBLE_EQ(fit.scale, c.scale);
+        EXPECT_EQ(fit.area, c.area);
+        if (!c.switched && !c.available.isEmpty()) {
+            EXPECT_TRUE(c.available.contains(fit.area.marginsAdded(c.frame)));
+        }
+    }
 }
 
 TEST_F(StartUpTest, SetsDefaultsAndSwitchesTo1024x768) {
@@ -96,6 +127,73 @@ TEST_F(StartUpTest, SetsDefaultsAndSwitchesTo1024x768) {
     EXPECT_EQ(mode.bitsPerPel, fake.display.modes[0].bitsPerPel);
     EXPECT_TRUE(fake.messages.shown.empty());
     EXPECT_FALSE(fake.programEnd.endedWith);
+}
+
+// The screens learners have: the unit menu covers the design's place, the
+// character counts from its corner, and only a 1024 x 768 switch keeps the
+// design 1:1.
+TEST_F(StartUpTest, WindowsFitAndCentreOnEveryScreen) {
+    LessonDbFixture::write(folder.path());
+    struct Case {
+        const char* screen;
+        int width, height;
+        double pixelRatio;
+        int panel;
+        DispChange result; // for 1024 x 768, when the screen lists it
+        bool listed;
+        double scale; // without a frame around the window
+    } cases[] = {
+        {"1280x1024 switched", 1280, 1024, 1, 0, DispChange::Successful, true, 1.0},
+        {"1280x1024 refused", 1280, 1024, 1, 0, DispChange::Failed, true, 1.25},
+        {"1920x1080 panel", 1920, 1080, 1, 32, DispChange::BadMode, false, 1048 / 768.0},
+        {"1366x768", 1366, 768, 1, 0, DispChange::BadMode, false, 1.0},
+        {"2560x1440", 2560, 1440, 1, 0, DispChange::BadMode, false, 1.875},
+        {"3840x2160 at 200%", 3840, 2160, 2, 0, DispChange::Failed, true, 1.40625},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        FakePlatformWithGlyphon f;
+        f.display.width = c.width;
+        f.display.height = c.height;
+        f.display.devicePixelRatio = c.pixelRatio;
+        f.display.panelHeight = c.panel;
+        f.display.resultForListed = c.result;
+        if (!c.listed)
+            f.display.modes = {{0, 32, static_cast<std::uint32_t>(c.width),
+                                static_cast<std::uint32_t>(c.height), 60}};
+        Program p(f.platform);
+        StartUp(p, folder.path());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return f.programEnd.endedWith || p.forms.isLoaded<frmUnit>(); }, 10000));
+        QApplication::processEvents();
+        const GlobalVars& g = p.vars;
+        const frmUnit& menu = p.forms.get<frmUnit>();
+        EXPECT_DOUBLE_EQ(g.ScaleFactor, g.DesignScale) << "15 twips per pixel";
+        EXPECT_EQ(f.agent.origin, g.DesignArea.topLeft());
+        EXPECT_EQ(menu.size(), g.DesignArea.size());
+        EXPECT_TRUE(f.messages.shown.empty());
+        if (c.result == DispChange::Successful) {
+            EXPECT_DOUBLE_EQ(g.DesignScale, 1.0);
+            EXPECT_EQ(g.DesignArea, QRect(0, 0, 1024, 768));
+            EXPECT_EQ(menu.pos(), QPoint(0, 0)) << "the frame at the corner, as always";
+        } else {
+            // The area above, less the frame the platform draws around a
+            // window (Qt's offscreen platform has one too).
+            const QRect free = f.display.availableArea();
+            const QRect whole = menu.frameGeometry();
+            EXPECT_LE(g.DesignScale, c.scale);
+            EXPECT_GE(g.DesignScale, c.scale * 0.98);
+            EXPECT_EQ(menu.geometry(), g.DesignArea);
+            EXPECT_TRUE(free.contains(whole));
+            EXPECT_LE(std::abs((whole.left() - free.left()) - (free.right() - whole.right())), 1);
+            EXPECT_LE(std::abs((whole.top() - free.top()) - (free.bottom() - whole.bottom())), 1);
+            EXPECT_TRUE(whole.width() == free.width() || whole.height() == free.height())
+                << "as large as fits";
+        }
+        p.forms.unload<frmUnit>();
+        p.forms.unload<FrmMain>();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(StartUpTest, ScaleFactorFollowsTheScreenAfterTheSwitch) {

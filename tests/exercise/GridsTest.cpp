@@ -24,7 +24,7 @@ bool Fits(const platform::FlexGrid& grid, int col, const QFont& font, const QStr
 TEST_F(GridsTest, LayoutAtScaleFactorOneAndOneAndAQuarter) {
     struct Case {
         double scale;
-        int screenWidth;
+        double designScale;
         const char* lesson;
         int rowHeight;
         int minHeight;
@@ -33,16 +33,16 @@ TEST_F(GridsTest, LayoutAtScaleFactorOneAndOneAndAQuarter) {
         double allowance; // grid width minus the four columns
     };
     const Case cases[] = {
-        {1.0, 1024, "010101", 850, 670, 450, 700, 350},
-        {1.0, 1024, "030101", 850, 670, 0, 700, 350},
-        {1.25, 1280, "010102", 1062, 838, 562.5, 875, 437.5},
-        {1.25, 1280, "030101", 1062, 838, 0, 875, 437.5},
+        {1.0, 1.0, "010101", 850, 670, 450, 700, 350},
+        {1.0, 1.0, "030101", 850, 670, 0, 700, 350},
+        {1.25, 1.25, "010102", 1062, 838, 562.5, 875, 437.5},
+        {1.25, 1.25, "030101", 1062, 838, 0, 875, 437.5},
     };
     const char* headers[] = {"称呼", "对话内容", "勤奋指数", "能力指数"};
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1 %2").arg(c.scale).arg(c.lesson).toStdString());
         program->vars.ScaleFactor = c.scale;
-        program->vars.ScreenWidth = static_cast<std::int16_t>(c.screenWidth);
+        program->vars.DesignScale = c.designScale;
         frmExer& w = LoadLesson(c.lesson);
         EXPECT_EQ(w.heightwidth, c.rowHeight);
         for (platform::FlexGrid* grid : {w.EGrid, w.CGrid}) {

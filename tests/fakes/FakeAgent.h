@@ -45,10 +45,12 @@ public:
     void Load(const QString& name, const QString& file) override;
     void Unload(const QString& name) override;
     platform::IAgentCharacter& Characters(const QString& name) override;
+    void setOrigin(QPoint point) override { origin = point; }
 
     FakeAgentCharacter* character(const QString& name) const;
 
     QSet<QString> missingFiles;
+    QPoint origin;
     QStringList calls;
 
 private:

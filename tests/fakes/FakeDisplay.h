@@ -2,6 +2,7 @@
 
 #include "display/IDisplay.h"
 
+#include <QRect>
 #include <vector>
 
 // A screen of a given size and refresh rate that accepts the modes it lists
@@ -13,6 +14,11 @@ public:
     platform::DispChange changeDisplaySettings(const platform::DisplayMode& mode,
                                                std::uint32_t flags) override;
     int deviceCaps(int index) override;
+    // The mode in force at the desktop's scaling, less a panel at the top.
+    QRect availableArea() override {
+        return QRect(0, panelHeight, static_cast<int>(width / devicePixelRatio),
+                     static_cast<int>(height / devicePixelRatio) - panelHeight);
+    }
     double twipsPerPixelX() override { return twipsPerPixel; }
     bool requestReboot() override {
         ++rebootRequests;
@@ -24,6 +30,8 @@ public:
     int height = 1024;
     std::uint32_t frequency = 60;
     double twipsPerPixel = 15.0;
+    double devicePixelRatio = 1.0;
+    int panelHeight = 0;
     std::vector<platform::DisplayMode> modes{{0, 32, 1280, 1024, 60}, {0, 32, 1024, 768, 60}};
     // Result for a mode that is listed; an unlisted mode gives BadMode.
     platform::DispChange resultForListed = platform::DispChange::Successful;

@@ -78,7 +78,16 @@ TEST(RandrRefusedTest, StartsAtTheSizeTheScreenHasWithoutAWord) {
         const GlobalVars& g = program.vars;
         EXPECT_EQ(g.StartWidth, 1280);
         EXPECT_EQ(g.ScreenWidth, 1280);
-        EXPECT_DOUBLE_EQ(g.ScaleFactor, ComputeScaleFactor(1280, display.twipsPerPixelX()));
+        // Not switched, so laid out to fit: Qt's screen is the test's own,
+        // not this server's, and the menu fits its free area with its frame.
+        const QRect free = display.availableArea();
+        const frmUnit& menu = program.forms.get<frmUnit>();
+        EXPECT_LE(g.DesignScale, FitDesign(false, free).scale);
+        EXPECT_GE(g.DesignScale, FitDesign(false, free).scale * 0.98);
+        EXPECT_EQ(menu.geometry(), g.DesignArea);
+        EXPECT_TRUE(free.contains(menu.frameGeometry()));
+        EXPECT_DOUBLE_EQ(g.ScaleFactor,
+                         ComputeScaleFactor(g.DesignScale, display.twipsPerPixelX()));
         EXPECT_EQ(display.deviceCaps(platform::HORZRES), 1280);
         EXPECT_EQ(display.deviceCaps(platform::VERTRES), 1024);
         program.forms.unload<frmUnit>();

@@ -179,12 +179,12 @@ TEST_F(StatisticsTest, ChartKeepsTheLatestDaysReadable) {
 // from their designed size and never grow or shrink further.
 TEST_F(StatisticsTest, ResizeScalesFontsByDensityWithoutCompounding) {
     struct Case {
-        std::int16_t screenWidth;
+        double designScale;
         double scaleFactor;
         double points;
-    } cases[] = {{1024, 1.0, 10.5}, {1024, 0.8, 8.4}, {1280, 1.25, 10.5}, {1280, 1.0, 8.4}};
+    } cases[] = {{1.0, 1.0, 10.5}, {1.0, 0.8, 8.4}, {1.25, 1.25, 10.5}, {1.25, 1.0, 8.4}};
     for (const Case& c : cases) {
-        program.vars.ScreenWidth = c.screenWidth;
+        program.vars.DesignScale = c.designScale;
         program.vars.ScaleFactor = c.scaleFactor;
         FrmBox& box = loadedBox();
         for (int i = 0; i < 3; ++i) {

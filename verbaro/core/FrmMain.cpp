@@ -1,5 +1,6 @@
 #include "core/FrmMain.h"
 
+#include "agent/IAgentControl.h"
 #include "core/DataFolder.h"
 #include "core/Program.h"
 #include "core/PubFunction.h"
@@ -10,6 +11,7 @@
 #include "ui/IMessageBox.h"
 #include "windows/frmUnit.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -20,12 +22,16 @@ using namespace platform;
 
 namespace {
 
+// Drawn at the screen's density, so that a desktop scaled above 100% shows
+// it sharp rather than magnified.
 QPixmap splashPicture() {
-    QPixmap pixmap(800, 600);
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(800, 600) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::white);
     QSvgRenderer svg(QStringLiteral(":/verbaro/splash.svg"));
     QPainter painter(&pixmap);
-    svg.render(&painter);
+    svg.render(&painter, QRectF(0, 0, 800, 600));
     return pixmap;
 }
 
@@ -61,9 +67,28 @@ void FrmMain::Form_Load() {
         g.StartFrequency = inForce.displayFrequency;
     SetDisplayMode(m_program, 1024, 768);
     g.ScreenWidth = static_cast<std::int16_t>(display.deviceCaps(HORZRES));
-    g.ScaleFactor = ComputeScaleFactor(g.ScreenWidth, display.twipsPerPixelX());
+    m_switched = g.ScreenWidth == kDesignWidth && display.deviceCaps(VERTRES) == kDesignHeight;
+    FitToScreen();
     m_timerEnabled = true;
     startTimerOncePainted();
+}
+
+// The layout scale for the screen the learner has; once this window is on
+// the screen, the desktop's frame around a window is known and fits too.
+void FrmMain::FitToScreen() {
+    GlobalVars& g = m_program.vars;
+    IDisplay& display = *m_program.platform.display;
+    const QMargins frame = isVisible() ? QMargins(geometry().left() - frameGeometry().left(),
+                                                  geometry().top() - frameGeometry().top(),
+                                                  frameGeometry().right() - geometry().right(),
+                                                  frameGeometry().bottom() - geometry().bottom())
+                                       : QMargins();
+    const DesignFit fit = FitDesign(m_switched, display.availableArea(), frame);
+    g.DesignScale = fit.scale;
+    g.DesignArea = fit.area;
+    g.ScaleFactor = ComputeScaleFactor(fit.scale, display.twipsPerPixelX());
+    if (platform::IAgentControl* agent = m_program.platform.agent)
+        agent->setOrigin(fit.area.topLeft());
 }
 
 void FrmMain::paintEvent(QPaintEvent* event) {
@@ -88,6 +113,8 @@ void FrmMain::Timer1_Timer() {
     g.MerlinPath = g.AppPath + "CHAR/Merlin.acs";
     g.PeedyPath = g.AppPath + "CHAR/Peedy.acs";
     g.RobbyPath = g.AppPath + "CHAR/Robby.acs";
+
+    FitToScreen();
 
     platform::Platform& p = m_program.platform;
     if (!HasSoundDevice(p)) {

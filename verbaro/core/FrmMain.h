@@ -20,6 +20,7 @@ public:
 
     void Form_Load();
     void Timer1_Timer();
+    void FitToScreen();
 
     // Timer1's Enabled: set by the load handler. The timer runs once the
     // window has been painted, so the slow steps of its tick never run
@@ -41,4 +42,5 @@ private:
     bool m_loaded = false;
     bool m_timerEnabled = false;
     bool m_painted = false;
+    bool m_switched = false; // the screen became 1024 x 768
 };

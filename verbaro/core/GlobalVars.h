@@ -2,6 +2,7 @@
 
 #include "display/DisplayMode.h"
 
+#include <QRect>
 #include <QString>
 #include <cstdint>
 
@@ -29,6 +30,11 @@ struct GlobalVars {
     std::int16_t ScreenWidth = 0;
     platform::DisplayMode DispMode;
     double ScaleFactor = 1.0;
+    // The 1024 x 768 design on this screen: its scale in pixels (ScaleFactor
+    // without the twips density) and where it lies; windows of the design's
+    // size cover it, the character's places are counted from its corner.
+    double DesignScale = 1.0;
+    QRect DesignArea{0, 0, 1024, 768};
 
     // The open lesson.
     QString CurUnitID;

@@ -2,6 +2,7 @@
 
 #include "PlatformError.h"
 #include "core/BackgroundMusic.h"
+#include "core/DesignPlace.h"
 #include "core/ImageButtons.h"
 #include "core/Program.h"
 #include "core/PubFunction.h"
@@ -254,12 +255,12 @@ void frmExer::connectHandlers() {
 
 // Designed pixels of a 1024 x 768 screen, scaled to this screen.
 QRect frmExer::scaled(int x, int y, int w, int h) const {
-    return ScaledRect(m_program.vars.ScreenWidth > 0 ? m_program.vars.ScreenWidth / 1024.0 : 1.0, x,
-                      y, w, h);
+    return ScaledRect(m_program.vars.DesignScale, x, y, w, h);
 }
 
 void frmExer::layOut() {
     resize(scaled(0, 0, 1024, 768).size());
+    ScaleDesignFonts(*this, m_program.vars.DesignScale);
     Lbunited->setGeometry(scaled(30, 14, 560, 40));
     LbUnit->setGeometry(scaled(30, 60, 300, 26));
     lbunits->setGeometry(scaled(340, 60, 300, 26));
@@ -362,7 +363,7 @@ void frmExer::Load() {
     if (m_loaded)
         return;
     m_loaded = true;
-    move(0, 0); // laid out for the whole screen
+    PlaceOnDesign(*this, m_program.vars); // laid out for the designed screen
     Form_Load();
 }
 

@@ -48,8 +48,7 @@ FrmBox::FrmBox(Program& program)
     zhishu->setStyleSheet(QStringLiteral("color: #b01818; font-weight: bold;"));
     zhishu->setToolTip(QStringLiteral("所有日子里平均每次练习的得分"));
 
-    const int screenWidth = m_program.vars.ScreenWidth > 0 ? m_program.vars.ScreenWidth : 1024;
-    m_layoutScale = screenWidth / 1024.0;
+    m_layoutScale = m_program.vars.DesignScale;
     setFixedSize(scaled(0, 0, 800, 520).size());
     BoxData->setGeometry(scaled(14, 14, 292, 424));
     Label1->setGeometry(scaled(14, 452, 130, 48));
@@ -86,7 +85,8 @@ void FrmBox::Form_Resize() {
     // Scaled from the designed size, not from the current one: Qt resizes a
     // window many times, and each time must give the same fonts.
     const GlobalVars& g = m_program.vars;
-    const double density = g.ScreenWidth > 0 ? g.ScaleFactor / g.ScreenWidth * 1024 : 1.0;
+    // The screen's density in twips, without the design's scale.
+    const double density = g.DesignScale > 0 ? g.ScaleFactor / g.DesignScale : 1.0;
     const double points = kGridFontPoints * density;
     if (points <= 0)
         return;

@@ -51,8 +51,7 @@ frmAbout::frmAbout(Program& program)
       m_guard(program.platform.programEnd) {
     setObjectName(QStringLiteral("frmAbout"));
     setMouseTracking(true);
-    const int screenWidth = m_program.vars.ScreenWidth > 0 ? m_program.vars.ScreenWidth : 1024;
-    m_layoutScale = screenWidth / 1024.0;
+    m_layoutScale = m_program.vars.DesignScale;
     setFixedSize(scaled(0, 0, 470, 300).size());
 
     QFont title(QStringLiteral("Liberation Serif"));

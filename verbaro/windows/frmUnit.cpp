@@ -4,6 +4,7 @@
 #include "agent/IAgentCharacter.h"
 #include "agent/IAgentControl.h"
 #include "core/BackgroundMusic.h"
+#include "core/DesignPlace.h"
 #include "core/FrmMain.h"
 #include "core/ImageButtons.h"
 #include "core/Module_Show.h"
@@ -133,9 +134,9 @@ QRect frmUnit::scaled(int x, int y, int w, int h) const {
 }
 
 void frmUnit::layOut() {
-    const int screenWidth = m_program.vars.ScreenWidth > 0 ? m_program.vars.ScreenWidth : 1024;
-    m_layoutScale = screenWidth / 1024.0;
+    m_layoutScale = m_program.vars.DesignScale;
     resize(scaled(0, 0, 1024, 768).size());
+    ScaleDesignFonts(*this, m_layoutScale);
     Lblcontent->setGeometry(scaled(60, 118, 340, 30));
     Lblcishu->setGeometry(scaled(400, 118, 110, 30));
     Lblchengji->setGeometry(scaled(510, 118, 110, 30));
@@ -165,7 +166,7 @@ void frmUnit::Show() {
         layOut();
         Form_Load();
     }
-    move(0, 0);
+    PlaceOnDesign(*this, m_program.vars);
     show();
     // Showing a window makes it the active one, also on a desktop without a
     // window manager.
@@ -361,7 +362,7 @@ void frmUnit::paintEvent(QPaintEvent*) {
     p.setFont(title);
     p.drawText(scaled(60, 20, 400, 70), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Verbaro"));
-    QFont sub = songTi(16);
+    QFont sub = songTi(16 * m_layoutScale);
     p.setFont(sub);
     p.drawText(scaled(330, 40, 400, 50), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("英语情景对话训练"));

@@ -165,6 +165,28 @@ TEST_F(RandrDisplayTest, OnlyFieldsNamedInTheMaskCount) {
     }
 }
 
+// In a Wayland session the X server is XWayland, whose switch the compositor
+// never carries out: none is attempted, and the modes are still listed.
+TEST_F(RandrDisplayTest, InAWaylandSessionNoSwitchIsAttempted) {
+    const struct {
+        const char* set;
+        const char* value;
+        const char* cleared;
+    } sessions[] = {{"WAYLAND_DISPLAY", "wayland-0", "XDG_SESSION_TYPE"},
+                    {"XDG_SESSION_TYPE", "wayland", "WAYLAND_DISPLAY"}};
+    for (const auto& session : sessions) {
+        EnvOverride named(session.set, session.value);
+        EnvOverride cleared(session.cleared, "");
+        platform::RandrDisplay wayland;
+        DisplayMode first;
+        EXPECT_TRUE(wayland.enumDisplaySettings(0, first)) << session.set;
+        EXPECT_EQ(wayland.changeDisplaySettings(sized(1024, 768), platform::CDS_FULLSCREEN),
+                  DispChange::Failed)
+            << session.set;
+        EXPECT_EQ(sizeOf(wayland), Size(1280, 1024)) << session.set;
+    }
+}
+
 TEST(RandrDisplayNoServerTest, WithoutAnXDisplayNothingIsListedAndSwitchesFail) {
     EnvOverride noDisplay("DISPLAY", ":9999");
     platform::RandrDisplay display;
