@@ -287,13 +287,16 @@ void runLearners(const QCommandLineParser& options, int every) {
     corpus.select(folds, every);
     std::printf("Learners: %zu readings in %zu lessons, %s folds\n", corpus.readings.size(),
                 corpus.lessons.size(), training ? "training" : "held-out");
-    const double cpuBefore = cpuSeconds();
-    const LearnerRun run = runLearnersRaw(corpus, true);
-    const double cpu = cpuSeconds() - cpuBefore;
-    if (options.isSet("learner-dump"))
-        dumpLearners(options.value("learner-dump"), run);
-    printLearnerTable(run);
-    std::printf("real-time factor (CPU seconds per audio second): %.3f\n", cpu / run.audioSeconds);
+    if (!options.isSet("live-only")) {
+        const double cpuBefore = cpuSeconds();
+        const LearnerRun run = runLearnersRaw(corpus, true);
+        const double cpu = cpuSeconds() - cpuBefore;
+        if (options.isSet("learner-dump"))
+            dumpLearners(options.value("learner-dump"), run);
+        printLearnerTable(run);
+        std::printf("real-time factor (CPU seconds per audio second): %.3f\n",
+                    cpu / run.audioSeconds);
+    }
     const int live = options.value("live").toInt();
     if (live > 0) {
         const LearnerRun timed = runLearnersLive(corpus, live, options.value("cache"));
