@@ -330,6 +330,7 @@ int main(int argc, char** argv) {
                        "also a real-time run through the recognition context over "
                        "every n-th lesson (latency)",
                        "n", "0"});
+    options.addOption({"live-only", "only the real-time run of the learners"});
     options.addOption(
         {"learner-dump", "write every learner reading's outcome to this file", "file"});
     options.process(app);
