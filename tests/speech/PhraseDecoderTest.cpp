@@ -203,9 +203,10 @@ struct NearMiss {
 
 TEST_F(PhraseDecoderTest, NearMissesAreNotAcceptedAsTheirSentence) {
     const NearMiss cases[] = {
-        // A word added at the end, said without a pause: the easiest level
-        // lets a tenth of learners' near misses through, the third no more.
-        {"How are you doing", 0, 3},
+        // A word added at the end, said without a pause: since a reading ends
+        // 0.2 s after a whole phrase (was 0.5 s), the extra word is no longer
+        // always left to the garbage loop.
+        {"How are you doing", 0, 4},
         {"Nice to meet you", 4, 1},     // the last word dropped
         {"Where is bus station", 3, 5}, // a word dropped in the middle
         // A word changed: each fits its phrase well but for that word.
