@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <thread>
+#include <time.h>
 
 namespace {
 
@@ -120,17 +121,32 @@ LearnerJudgement judgementOf(const platform::Utterance& u) {
     return j;
 }
 
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Feeds a stream to the decoder; every utterance goes to the reading it follows.
 void decodeStream(platform::PhraseDecoder& decoder, const Stream& stream,
                   std::vector<LearnerOutcome*> outcomes) {
     for (std::size_t at = 0; at < stream.audio.size(); at += kBlock) {
         const std::size_t n = std::min(kBlock, stream.audio.size() - at);
+        const double before = threadCpuMs();
         const auto step = decoder.process(stream.audio.data() + at, n);
         if (!step.ended)
             continue;
+        // The work between the voice-activity tail and the judgement.
+        LearnerJudgement j = judgementOf(*step.ended);
+        j.workMs = threadCpuMs() - before;
         const int r = readingAt(stream, static_cast<long long>(at + n));
-        if (r >= 0)
-            outcomes[static_cast<std::size_t>(r)]->judgements.push_back(judgementOf(*step.ended));
+        if (r < 0)
+            continue;
+        j.waitMs = 1000.0 *
+                   static_cast<double>(static_cast<long long>(at + n) -
+                                       stream.speechEnds[static_cast<std::size_t>(r)]) /
+                   kRate;
+        outcomes[static_cast<std::size_t>(r)]->judgements.push_back(j);
     }
 }
 
@@ -346,10 +362,16 @@ void printLearnerTable(const LearnerRun& run) {
                     qPrintable(near[3].text()));
     }
     Tally many[4], empty[4], none[4], one[4], recognised[4];
-    std::vector<double> latencies;
+    std::vector<double> latencies, work, waited, total;
     for (const LearnerOutcome& o : run.outcomes) {
         if (o.nearMiss)
             continue;
+        if (!o.judgements.empty() && o.judgements.front().workMs > 0) {
+            const LearnerJudgement& j = o.judgements.front();
+            work.push_back(j.workMs);
+            waited.push_back(j.waitMs);
+            total.push_back(j.waitMs + j.workMs);
+        }
         for (const int g : {0, 1 + ageGroup(o.reading->age)}) {
             const bool first = !o.judgements.empty();
             many[g].add(o.judgements.size() > 1);
@@ -371,6 +393,17 @@ void printLearnerTable(const LearnerRun& run) {
     row("first judgement without text", empty);
     row("no judgement", none);
     row("first judgement names the sentence read (any confidence)", recognised);
+    if (!work.empty())
+        std::printf("\nCPU time from the voice-activity tail to the judgement: median %.0f ms, "
+                    "95%% %.0f ms, max %.0f ms (%zu readings)\n",
+                    percentile(work, 0.5), percentile(work, 0.95), percentile(work, 1.0),
+                    work.size());
+    if (!waited.empty())
+        std::printf("audio waited after the end of speech: median %.0f ms, 95%% %.0f ms; waited "
+                    "plus that CPU time (the latency on a free core): median %.0f ms, 95%% %.0f "
+                    "ms\n",
+                    percentile(waited, 0.5), percentile(waited, 0.95), percentile(total, 0.5),
+                    percentile(total, 0.95));
     if (!latencies.empty())
         std::printf("\nend of speech to judgement: median %.0f ms, 95%% %.0f ms, max %.0f ms "
                     "(%zu readings)\n",

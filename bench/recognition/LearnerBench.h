@@ -14,6 +14,8 @@ struct LearnerJudgement {
     int confidence = 0;
     platform::Utterance utterance; // the decoder's own figures (raw runs only)
     double latencyMs = 0;          // from the end of the speech (live runs only)
+    double workMs = 0;             // CPU time of the step that ended it (raw runs only)
+    double waitMs = 0;             // audio after the end of the speech before it (raw runs only)
 };
 
 struct LearnerOutcome {
