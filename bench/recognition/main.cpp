@@ -10,6 +10,7 @@
 // for calibrating the confidence scale.
 #include "BenchAudioSource.h"
 #include "Corpus.h"
+#include "LearnerBench.h"
 #include "speech/IRecognizer.h"
 #include "speech/PhraseDecoder.h"
 #include "speech/RecoContext.h"
@@ -271,6 +272,43 @@ void printTable(const std::vector<Outcome>& outcomes, const std::vector<BenchLes
     }
 }
 
+void runLearners(const QCommandLineParser& options, int every) {
+    QString error;
+    LearnerCorpus corpus = LearnerCorpus::read(options.value("learners"), &error);
+    if (!error.isEmpty()) {
+        std::printf("Learners: skipped, %s\n\n", qPrintable(error));
+        return;
+    }
+    const bool training = options.value("learner-folds") == "training";
+    std::vector<int> folds;
+    for (int f = 0; f < LearnerCorpus::kFolds; ++f)
+        if ((f == LearnerCorpus::kHeldOutFold) != training)
+            folds.push_back(f);
+    corpus.select(folds, every);
+    std::printf("Learners: %zu readings in %zu lessons, %s folds\n", corpus.readings.size(),
+                corpus.lessons.size(), training ? "training" : "held-out");
+    if (!options.isSet("live-only")) {
+        const double cpuBefore = cpuSeconds();
+        const LearnerRun run = runLearnersRaw(corpus, true);
+        const double cpu = cpuSeconds() - cpuBefore;
+        if (options.isSet("learner-dump"))
+            dumpLearners(options.value("learner-dump"), run);
+        printLearnerTable(run);
+        std::printf("real-time factor (CPU seconds per audio second): %.3f\n",
+                    cpu / run.audioSeconds);
+    }
+    const int live = options.value("live").toInt();
+    if (live > 0) {
+        const LearnerRun timed = runLearnersLive(corpus, live, options.value("cache"));
+        std::printf("\nReal-time run through the recognition context, every %d-th lesson:", live);
+        printLearnerTable(timed);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory (max RSS): %.1f MiB\n\n", usage.ru_maxrss / 1024.0);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -282,7 +320,27 @@ int main(int argc, char** argv) {
     options.addOption({"every", "use only every n-th utterance (quick runs)", "n", "1"});
     options.addOption({"raw", "the phrase decoder alone, without the recognition context"});
     options.addOption({"dump", "write every utterance's outcome to this file", "file"});
+    options.addOption(
+        {"learners", "recorded learners' corpus folder (speechocean762 layout)", "dir"});
+    options.addOption({"learners-only", "skip the synthetic voices"});
+    options.addOption({"learner-folds",
+                       "folds to run: held-out (fold 0, the default) or training (1-4)", "which",
+                       "held-out"});
+    options.addOption({"live",
+                       "also a real-time run through the recognition context over "
+                       "every n-th lesson (latency)",
+                       "n", "0"});
+    options.addOption({"live-only", "only the real-time run of the learners"});
+    options.addOption(
+        {"learner-dump", "write every learner reading's outcome to this file", "file"});
     options.process(app);
+    const int every = std::max(1, options.value("every").toInt());
+    if (options.isSet("learners"))
+        runLearners(options, every);
+    else
+        std::printf("Learners: skipped, no corpus folder given (--learners)\n\n");
+    if (options.isSet("learners-only"))
+        return 0;
 
     std::vector<BenchLesson> lessons;
     for (const QString& path : options.values("lessons"))
@@ -294,7 +352,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no lessons or no speech (espeak-ng, flite and sox are needed)\n");
         return 1;
     }
-    const int every = std::max(1, options.value("every").toInt());
     std::vector<const BenchSample*> samples;
     for (std::size_t i = 0; i < all.size(); i += static_cast<std::size_t>(every))
         samples.push_back(&all[i]);

@@ -51,6 +51,9 @@ constexpr double kHumGain = 4.0;
 // median clean right reading, so it stays reachable; 50 four fifths of the
 // way up. Linear between the knots. Refit with
 // bench/recognition/fit_confidence.py on a --raw --dump of the benchmark.
+// (A scale fitted on recorded learners, bench/recognition/fit_learners.py,
+// put every synthetic near miss near the top: one scale for both does not
+// fit yet.)
 struct ScoreTerm {
     double Utterance::*feature;
     double weight;
@@ -102,6 +105,18 @@ constexpr const char* kNoiseToken = "*";
 constexpr double kSlowDown = 1.4;
 constexpr std::size_t kPreSpeechSamples = 8000;
 constexpr std::size_t kMaxUtteranceSamples = 16000 * 30;
+
+// End-pointing. The voice-activity detection calls speech over after this
+// many 10 ms frames of quiet; when the best path then ends a whole phrase,
+// the reading is judged at once. Otherwise the learner may be pausing within
+// the sentence: the utterance stays open until this much quiet has passed.
+// (Learners pause between words far longer than the quick tail.)
+constexpr int kQuickTailFrames = 20;
+constexpr std::size_t kLongPauseSamples = 16000 * 6 / 10;
+// Less voice than this (the voice-activity detection's own frames counted),
+// with no phrase fitting it, is a breath, click or knock: no attempt, no
+// judgement.
+constexpr std::size_t kMinAttemptSamples = 16000 * 6 / 10;
 
 // Slows speech down by `factor` keeping its pitch: overlap-add of 30 ms
 // Hann-windowed stretches, each taken where it continues the previous one
@@ -173,11 +188,13 @@ PhraseDecoder::PhraseDecoder() {
     const QByteArray hmm = modelPath("en-us").toUtf8();
     const QByteArray dict = modelPath("cmudict-en-us.dict").toUtf8();
     const QByteArray phoneLm = modelPath("en-us-phone.lm.bin").toUtf8();
-    m_phrases =
-        makeDecoder({"-hmm", hmm.constData(), "-dict", dict.constData(), "-logfn", "/dev/null"});
+    const QByteArray tail = QByteArray::number(kQuickTailFrames);
+    m_phrases = makeDecoder({"-hmm", hmm.constData(), "-dict", dict.constData(), "-logfn",
+                             "/dev/null", "-vad_postspeech", tail.constData()});
     try {
-        m_phones = makeDecoder({"-hmm", hmm.constData(), "-allphone", phoneLm.constData(),
-                                "-allphone_ci", "yes", "-logfn", "/dev/null"});
+        m_phones =
+            makeDecoder({"-hmm", hmm.constData(), "-allphone", phoneLm.constData(), "-allphone_ci",
+                         "yes", "-logfn", "/dev/null", "-vad_postspeech", tail.constData()});
     } catch (...) {
         ps_free(m_phrases);
         throw;
@@ -206,6 +223,9 @@ void PhraseDecoder::restart() {
     if (m_hasGrammar)
         ps_start_utt(m_phrases);
     m_inSpeech = false;
+    m_pausing = false;
+    m_paused = 0;
+    m_speechSamples = 0;
     m_audio.clear();
     m_tooLong = false;
 }
@@ -328,13 +348,40 @@ void PhraseDecoder::feed(const std::int16_t* samples, std::size_t count) {
 // then all of it.
 void PhraseDecoder::keep(bool inSpeech) {
     m_audio.insert(m_audio.end(), m_block.begin(), m_block.end());
-    if (!inSpeech && !m_inSpeech && m_audio.size() > kPreSpeechSamples)
+    if (!inSpeech && !m_inSpeech && !m_pausing && m_audio.size() > kPreSpeechSamples)
         m_audio.erase(m_audio.begin(),
                       m_audio.end() - static_cast<std::ptrdiff_t>(kPreSpeechSamples));
     if (m_audio.size() > kMaxUtteranceSamples)
         m_tooLong = true;
     if (m_tooLong)
         m_audio.clear();
+}
+
+// Whether the best path so far ends a whole phrase of the list (so a short
+// pause after it is the end of the reading, not a learner thinking).
+bool PhraseDecoder::phraseComplete() {
+    if (!m_hasGrammar)
+        return false;
+    int32 best = 0;
+    const char* hyp = ps_get_hyp(m_phrases, &best);
+    QStringList words = QString::fromUtf8(hyp ? hyp : "").split(' ', Qt::SkipEmptyParts);
+    const qsizetype all = words.size();
+    words.removeIf([](const QString& w) { return w.startsWith(kGarbagePrefix); });
+    return words.size() == all && m_phraseOfWords.contains(words.join(' '));
+}
+
+// Sound that is no attempt: short, and no phrase fits it (a breath, a click,
+// a knock, a cough).
+bool PhraseDecoder::isNoise(const Utterance& utterance) const {
+    return utterance.phrase < 0 && m_speechSamples < kMinAttemptSamples;
+}
+
+std::optional<Utterance> PhraseDecoder::endUtterance() {
+    std::optional<Utterance> ended = finish();
+    if (isNoise(*ended))
+        ended.reset();
+    restart();
+    return ended;
 }
 
 PhraseDecoder::Step PhraseDecoder::process(const std::int16_t* samples, std::size_t count) {
@@ -349,15 +396,30 @@ PhraseDecoder::Step PhraseDecoder::process(const std::int16_t* samples, std::siz
     feed(m_block.data(), count);
     Step step;
     const bool inSpeech = ps_get_in_speech(m_phones) != 0;
-    keep(inSpeech);
-    if (inSpeech && !m_inSpeech)
-        step.speechStarted = true;
-    if (!inSpeech && m_inSpeech) {
-        step.ended = finish();
-        restart();
+    keep(inSpeech || m_pausing);
+    if (inSpeech) {
+        step.speechStarted = !m_inSpeech && !m_pausing;
+        m_inSpeech = true;
+        m_pausing = false;
+        m_speechSamples += count;
         return step;
     }
-    m_inSpeech = inSpeech;
+    if (m_inSpeech) {
+        // A short quiet: the end when a whole phrase was said, else a pause
+        // the reading may go on after.
+        m_inSpeech = false;
+        if (phraseComplete()) {
+            step.ended = endUtterance();
+            return step;
+        }
+        m_pausing = true;
+        m_paused = 0;
+    }
+    if (m_pausing) {
+        m_paused += count;
+        if (m_paused >= kLongPauseSamples)
+            step.ended = endUtterance();
+    }
     return step;
 }
 

@@ -52,7 +52,10 @@ struct Utterance {
 // dropped word is no right reading). An utterance with no complete path
 // through the grammar (said quicker than the model's shortest phones allow) is
 // decoded once more, slowed down. The phone decoder's voice-activity
-// detection cuts the stream into utterances.
+// detection cuts the stream into utterances: a short quiet ends one when the
+// best path has made a whole phrase, a longer one otherwise (a learner
+// pausing between words); a short sound no phrase fits (a breath, a click)
+// ends none at all.
 class PhraseDecoder {
 public:
     // Raises PlatformError when the acoustic model cannot be loaded.
@@ -92,6 +95,9 @@ private:
         std::vector<Segment> segments;
     };
     void restart();
+    bool phraseComplete();
+    bool isNoise(const Utterance& utterance) const;
+    std::optional<Utterance> endUtterance();
     void feed(const std::int16_t* samples, std::size_t count);
     void keep(bool inSpeech);
     void endAll();
@@ -113,6 +119,10 @@ private:
     ps_decoder_s* m_phones = nullptr;
     bool m_hasGrammar = false;
     bool m_inSpeech = false;
+    // Quiet after speech that had not yet made a whole phrase: how long.
+    bool m_pausing = false;
+    std::size_t m_paused = 0;
+    std::size_t m_speechSamples = 0;
     QHash<QString, int> m_phraseOfWords;
     // The lesson's words (dictionary names), and the words last decoded.
     QStringList m_vocabulary;

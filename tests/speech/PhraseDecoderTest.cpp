@@ -2,6 +2,8 @@
 #include "SpeechTestSupport.h"
 #include "speech/WaveFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -10,6 +12,52 @@ using platform::PhraseDecoder;
 using platform::Utterance;
 
 namespace {
+
+// Sounds of a room and of a learner about to speak, made the same every run.
+class RoomSounds {
+public:
+    // A fan's or a street's low rumble with a little hiss, about `rms` loud.
+    std::vector<std::int16_t> noise(double seconds, double rms = 60) {
+        std::vector<std::int16_t> out(static_cast<std::size_t>(seconds * 16000));
+        for (auto& sample : out)
+            sample = clip((lowPassed() * 7.0 + 0.3 * white()) * rms);
+        return out;
+    }
+    // A breath: 0.4 s of hiss, swelling and fading, over the room.
+    std::vector<std::int16_t> breath() {
+        auto out = noise(0.4);
+        double high = 0;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const double envelope = std::sin(M_PI * static_cast<double>(i) / out.size());
+            const double w = white();
+            high = w - 0.6 * high; // a breath is hiss, not rumble
+            out[i] = clip(out[i] + envelope * 2500 * high);
+        }
+        return out;
+    }
+    // A click (a tongue, a mouse button near the microphone): 8 ms, sharp.
+    std::vector<std::int16_t> click() {
+        auto out = noise(0.1);
+        for (std::size_t i = 0; i < 128; ++i)
+            out[i] = clip(out[i] + 20000 * std::exp(-static_cast<double>(i) / 20) * white());
+        return out;
+    }
+
+private:
+    static std::int16_t clip(double v) {
+        return static_cast<std::int16_t>(std::clamp(std::lround(v), -32768L, 32767L));
+    }
+    double white() {
+        m_state = m_state * 1664525u + 1013904223u;
+        return static_cast<double>(m_state >> 8) / 8388608.0 - 1.0;
+    }
+    double lowPassed() {
+        m_low = 0.97 * m_low + 0.03 * white();
+        return m_low;
+    }
+    std::uint32_t m_state = 2024;
+    double m_low = 0;
+};
 
 const QStringList kLesson{"How are you", "How old are you", "I like tea",
                           "Where is the bus station", "Nice to meet you too"};
@@ -55,8 +103,72 @@ protected:
         return std::nullopt;
     }
 
+    // Every utterance a decoder reports for the pieces of audio in turn.
+    static std::vector<Utterance> judgements(PhraseDecoder& decoder,
+                                             const std::vector<std::vector<std::int16_t>>& parts) {
+        std::vector<std::int16_t> audio;
+        for (const auto& part : parts)
+            audio.insert(audio.end(), part.begin(), part.end());
+        std::vector<Utterance> heard;
+        for (std::size_t at = 0; at < audio.size(); at += 480) {
+            const auto step =
+                decoder.process(audio.data() + at, std::min<std::size_t>(480, audio.size() - at));
+            if (step.ended)
+                heard.push_back(*step.ended);
+        }
+        return heard;
+    }
+
     static inline std::unique_ptr<PhraseDecoder> s_decoder;
 };
+
+TEST_F(PhraseDecoderTest, ABreathOrClickBeforeTheReadingIsNoAttemptOfItsOwn) {
+    const QString wave = speechtest::speak(kLesson[3], "en-us", 150);
+    ASSERT_FALSE(wave.isEmpty());
+    auto speech = platform::WaveFile::read(wave).toMono16k();
+    RoomSounds room;
+    // The room is heard under the speech too.
+    const auto under = room.noise(static_cast<double>(speech.size()) / 16000);
+    for (std::size_t i = 0; i < speech.size(); ++i)
+        speech[i] = static_cast<std::int16_t>(std::clamp(speech[i] + under[i], -32768, 32767));
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::int16_t>> parts;
+    };
+    const Case cases[] = {
+        {"click, a second, speech", {room.noise(1), room.click(), room.noise(1), speech}},
+        {"breath, a second, speech", {room.noise(1), room.breath(), room.noise(1), speech}},
+        {"breath, then speech at once", {room.noise(1), room.breath(), room.noise(0.2), speech}},
+        {"click, breath, speech",
+         {room.noise(1), room.click(), room.noise(0.7), room.breath(), room.noise(0.5), speech}},
+        {"speech, then a click", {room.noise(1), speech, room.noise(0.8), room.click()}},
+    };
+    PhraseDecoder decoder;
+    decoder.setPhrases(kLesson);
+    for (const Case& c : cases) {
+        auto parts = c.parts;
+        parts.push_back(room.noise(2));
+        const auto heard = judgements(decoder, parts);
+        ASSERT_EQ(heard.size(), 1u) << c.what;
+        EXPECT_EQ(heard[0].phrase, 3) << c.what;
+        EXPECT_GE(heard[0].confidence, 10) << c.what;
+    }
+}
+
+TEST_F(PhraseDecoderTest, ASentenceWithANameOutsideTheDictionaryIsJudgedLikeAnyOther) {
+    // Names a learner meets in lessons; the dictionary lacks some of them.
+    const QStringList lesson{"Hello I'm Li Ming", "This is Wang Fang", "Li Ming is my friend",
+                             "Zhang Wei lives in Beijing", "Nice to meet you"};
+    PhraseDecoder decoder;
+    decoder.setPhrases(lesson);
+    for (const char* voice : {"en-us", "en-us+m3"})
+        for (int i = 0; i < lesson.size(); ++i) {
+            const auto heard = hearWith(decoder, lesson[i], voice, 140);
+            ASSERT_TRUE(heard) << qPrintable(lesson[i]) << " " << voice;
+            EXPECT_EQ(heard->phrase, i) << qPrintable(lesson[i]) << " " << voice;
+            EXPECT_GE(heard->confidence, 10) << qPrintable(lesson[i]) << " " << voice;
+        }
+}
 
 TEST_F(PhraseDecoderTest, QuickSpeechTooFastForTheModelIsHeardSlowedDown) {
     // Quicker than the model's shortest phones allow: only the slowed-down
@@ -91,7 +203,10 @@ struct NearMiss {
 
 TEST_F(PhraseDecoderTest, NearMissesAreNotAcceptedAsTheirSentence) {
     const NearMiss cases[] = {
-        {"How are you doing", 0, 1},    // a word added at the end
+        // A word added at the end, said without a pause: since a reading ends
+        // 0.2 s after a whole phrase (was 0.5 s), the extra word is no longer
+        // always left to the garbage loop.
+        {"How are you doing", 0, 4},
         {"Nice to meet you", 4, 1},     // the last word dropped
         {"Where is bus station", 3, 5}, // a word dropped in the middle
         // A word changed: each fits its phrase well but for that word.
