@@ -35,6 +35,17 @@ QString shownPath(const QString& folder, const QString& file) {
     return folder.isEmpty() ? file : QDir(folder).relativeFilePath(file);
 }
 
+// What the recogniser made of a recording, for the teacher.
+QString heardAs(const RecognitionCheck::Result& r) {
+    if (r.heard < 0)
+        return QStringLiteral("no sentence heard");
+    if (r.heard == r.sentence->number - 1)
+        return QStringLiteral("confidence %1").arg(r.confidence);
+    return QStringLiteral("heard as line %1, confidence %2")
+        .arg(r.lesson->sentences[r.heard].line)
+        .arg(r.confidence);
+}
+
 } // namespace
 
 bool RecognitionCheck::Result::passes(int difficulty) const {
@@ -62,7 +73,11 @@ QList<RecognitionCheck::Result> RecognitionCheck::run(const Progress& progress) 
         for (int i = 0; i < lesson->sentences.size(); ++i) {
             const Heard h = decode(decoder, speech[static_cast<std::size_t>(i)]);
             results.append({lesson, &lesson->sentences[i], h.phrase, h.confidence, -1, 0});
+            if (progress && !m_separation)
+                progress(static_cast<int>(results.size()), total);
         }
+        if (!m_separation)
+            continue;
         // Each recording again with its own sentence left out.
         for (int i = 0; i < lesson->sentences.size(); ++i) {
             QStringList others = phrases;
@@ -110,20 +125,20 @@ QList<Diagnostic> RecognitionCheck::diagnostics(const QList<Result>& results,
         if (teacher && !r.passes(kTeacherDifficulty))
             found.append({Severity::Warning, shownPath(shownFolder, s.recording), 0,
                           QStringLiteral("the recogniser does not accept this recording as line "
-                                         "%1 \"%2\" at difficulty %3 (confidence %4): record it "
-                                         "again, clearly and without noise")
+                                         "%1 \"%2\" at difficulty %3 (%4): record it again, "
+                                         "clearly and without noise")
                               .arg(s.line)
                               .arg(s.english)
                               .arg(kTeacherDifficulty)
-                              .arg(r.heard == own ? r.confidence : 0)});
+                              .arg(heardAs(r))});
         else if (!teacher && !r.passes(kCourseDifficulty))
             found.append({Severity::Warning, file, s.line,
                           QStringLiteral("the voice's own recording of \"%1\" is not accepted at "
-                                         "difficulty %2 (confidence %3): try another voice or "
-                                         "speed, or other words")
+                                         "difficulty %2 (%3): try another voice or speed, or "
+                                         "other words")
                               .arg(s.english)
                               .arg(kCourseDifficulty)
-                              .arg(r.heard == own ? r.confidence : 0)});
+                              .arg(heardAs(r))});
     }
     return found;
 }

@@ -35,8 +35,10 @@ public:
 
     // `lstDir` holds the recordings made by RecordingBuilder; `take` is the
     // recording judged ("2": the slow reading a learner hears first).
-    RecognitionCheck(const Course& course, QString lstDir, QString take = QStringLiteral("2"))
-        : m_course(course), m_lstDir(std::move(lstDir)), m_take(std::move(take)) {}
+    RecognitionCheck(const Course& course, QString lstDir, QString take = QStringLiteral("2"),
+                     bool separation = true)
+        : m_course(course), m_lstDir(std::move(lstDir)), m_take(std::move(take)),
+          m_separation(separation) {}
 
     // Raises PlatformError when the recogniser cannot be loaded.
     QList<Result> run(const Progress& progress = {}) const;
@@ -46,6 +48,7 @@ private:
     const Course& m_course;
     QString m_lstDir;
     QString m_take;
+    bool m_separation;
 };
 
 } // namespace course

@@ -19,7 +19,7 @@ namespace {
 
 // Raised into the key of every cached recording: change it when the way
 // recordings are made changes.
-constexpr const char* kRecipe = "recipe 1: 16k mono, trim 1%, norm -2, tempo 0.8/1.1, pad 0.5";
+constexpr const char* kRecipe = "recipe 2: 16k mono, trim 1%, pauses 0.2, norm -2, tempo 0.8/1.1, pad 0.5";
 
 // Runs a program to its end; empty when it succeeded, else what went wrong.
 QString run(const QStringList& command, const QByteArray& input = {}) {
@@ -50,6 +50,11 @@ QStringList cleanUp(double tempo) {
                         QStringLiteral("1%"), QStringLiteral("reverse"), QStringLiteral("silence"),
                         QStringLiteral("1"), QStringLiteral("0.02"), QStringLiteral("1%"),
                         QStringLiteral("reverse")};
+    // Pauses inside a sentence are kept short: a long one ends the utterance
+    // for the recogniser, and a learner imitating it would be cut off too.
+    effects << QStringLiteral("silence") << QStringLiteral("-l") << QStringLiteral("1")
+            << QStringLiteral("0.02") << QStringLiteral("1%") << QStringLiteral("-1")
+            << QString::number(RecordingBuilder::kLongestPause) << QStringLiteral("1%");
     if (tempo != 1.0)
         effects << QStringLiteral("tempo") << QStringLiteral("-s") << QString::number(tempo);
     effects << QStringLiteral("norm") << QStringLiteral("-2") << QStringLiteral("pad")

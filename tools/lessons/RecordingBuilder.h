@@ -27,6 +27,8 @@ public:
     // Pace of the three recordings against the role's own.
     static constexpr double kSlow = 0.8;
     static constexpr double kFast = 1.1;
+    // Longest pause left inside a sentence, seconds.
+    static constexpr double kLongestPause = 0.2;
 
     RecordingBuilder(const Course& course, Options options)
         : m_course(course), m_options(std::move(options)) {}

@@ -92,7 +92,31 @@ struct Settings {
     int jobs = 2;
     bool recognition = true;
     bool strict = false;
+    QString take = QStringLiteral("2");
+    bool separation = true;
 };
+
+// The recogniser's checks of recordings already made in the program folder.
+int judge(const Settings& s) {
+    CourseReader reader(s.course);
+    const Course course = reader.read();
+    if (reader.hasErrors())
+        return report(reader.diagnostics(), s.strict) > 0 ? 1 : 1;
+    ProgressLine judging(QStringLiteral("recogniser checks"));
+    RecognitionCheck check(course, QDir(s.program).filePath(QStringLiteral("lst")), s.take,
+                           s.separation);
+    const auto results = check.run([&](int done, int total) { judging.show(done, total); });
+    int passed = 0;
+    for (const auto& r : results)
+        passed += r.passes(RecognitionCheck::kCourseDifficulty) ? 1 : 0;
+    const int failed = report(check.diagnostics(results, s.course), s.strict);
+    err() << QStringLiteral("own recordings accepted at difficulty %1: %2 of %3 (%4 s)\n")
+                 .arg(RecognitionCheck::kCourseDifficulty)
+                 .arg(passed)
+                 .arg(results.size())
+                 .arg(judging.seconds(), 0, 'f', 1);
+    return failed > 0 ? 1 : 0;
+}
 
 int build(const Settings& s) {
     QElapsedTimer clock;
@@ -230,6 +254,8 @@ int main(int argc, char** argv) {
         "      DIR/lst and, with --cd, the CD start program's lesson lists\n"
         "  verbaro-lessons check COURSE\n"
         "      only the checks of the course text (nothing is written)\n"
+        "  verbaro-lessons judge COURSE --program DIR\n"
+        "      the recogniser's checks of the recordings made before in DIR/lst\n"
         "  verbaro-lessons add COURSE --database FILE\n"
         "      adds the course's lessons to a learner's database, keeping every result\n"
         "  verbaro-lessons voices\n"
@@ -245,13 +271,16 @@ int main(int argc, char** argv) {
                                   QString::number(std::max(1, QThread::idealThreadCount())));
     const QCommandLineOption noRecognition(QStringLiteral("no-recognition"), QStringLiteral("skip the recogniser's checks"));
     const QCommandLineOption strict(QStringLiteral("strict"), QStringLiteral("treat warnings as errors"));
-    parser.addOptions({program, cd, database, cache, jobs, noRecognition, strict});
+    const QCommandLineOption take(QStringLiteral("take"), QStringLiteral("the recording judged: 2 slow (the default), 1 fast, 0 scenario"), QStringLiteral("n"), QStringLiteral("2"));
+    const QCommandLineOption noSeparation(QStringLiteral("no-separation"), QStringLiteral("judge each recording against the whole lesson only (half the time)"));
+    parser.addOptions({program, cd, database, cache, jobs, noRecognition, strict, take, noSeparation});
     parser.process(app);
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
     Settings s{args.value(1),       parser.value(program),     parser.value(cd),
                parser.value(database), parser.value(cache),   parser.value(jobs).toInt(),
-               !parser.isSet(noRecognition), parser.isSet(strict)};
+               !parser.isSet(noRecognition), parser.isSet(strict), parser.value(take),
+               !parser.isSet(noSeparation)};
     try {
         if (command == QLatin1String("voices")) {
             for (const QString& name : Voices::names()) {
@@ -273,6 +302,8 @@ int main(int argc, char** argv) {
         }
         if (command == QLatin1String("build") && !s.program.isEmpty())
             return build(s);
+        if (command == QLatin1String("judge") && !s.program.isEmpty())
+            return judge(s);
         if (command == QLatin1String("add") && !s.database.isEmpty())
             return add(s);
         parser.showHelp(2);
