@@ -24,8 +24,9 @@ QString CdIniWriter::write(const QString& cdDir) const {
     for (int n = 1; n <= kLessons; ++n) {
         const bool filled = n <= lessons.size();
         const QString folder = filled ? lessons[n - 1]->unitId : emptyFolder(n);
-        const QString caption = filled ? QStringLiteral("第%1课  %2").arg(n).arg(lessons[n - 1]->title)
-                                       : QStringLiteral("第%1课（本光盘未收录）").arg(n);
+        const QString caption = filled
+                                    ? QStringLiteral("第%1课  %2").arg(n).arg(lessons[n - 1]->title)
+                                    : QStringLiteral("第%1课（本光盘未收录）").arg(n);
         cunit += QByteArray::number(n) + "=" + toGbk(caption) + "\r\n";
         dir += QByteArray::number(n) + "=" + folder.toLatin1() + "\r\n";
         // The player points at the folder whether or not it has recordings.
@@ -42,8 +43,11 @@ QString CdIniWriter::write(const QString& cdDir) const {
     const struct {
         const char* name;
         QByteArray text;
-    } files[] = {{"2003.ini", cunit + "\r\n" + dir}, {"e.ini", e[0]}, {"c.ini", c[0]},
-                 {"e1.ini", e[1]},                   {"c1.ini", c[1]}};
+    } files[] = {{"2003.ini", cunit + "\r\n" + dir},
+                 {"e.ini", e[0]},
+                 {"c.ini", c[0]},
+                 {"e1.ini", e[1]},
+                 {"c1.ini", c[1]}};
     for (const auto& f : files) {
         QSaveFile out(QDir(cdDir).filePath(QLatin1String(f.name)));
         if (!out.open(QIODevice::WriteOnly) || out.write(f.text) != f.text.size() || !out.commit())

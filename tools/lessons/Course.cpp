@@ -10,16 +10,16 @@ namespace {
 
 // Soft backgrounds per scene: noise colour and level.
 constexpr std::pair<const char*, const char*> kScenes[] = {
-    {"office", "brownnoise vol 0.04"},  {"street", "pinknoise vol 0.05"},
-    {"cafe", "pinknoise vol 0.035"},    {"restaurant", "pinknoise vol 0.035"},
-    {"shop", "pinknoise vol 0.03"},     {"station", "pinknoise vol 0.06"},
-    {"airport", "pinknoise vol 0.05"},  {"park", "pinknoise vol 0.025"},
-    {"home", "brownnoise vol 0.025"},   {"school", "brownnoise vol 0.035"},
-    {"hotel", "brownnoise vol 0.03"},   {"hospital", "brownnoise vol 0.03"},
+    {"office", "brownnoise vol 0.04"},    {"street", "pinknoise vol 0.05"},
+    {"cafe", "pinknoise vol 0.035"},      {"restaurant", "pinknoise vol 0.035"},
+    {"shop", "pinknoise vol 0.03"},       {"station", "pinknoise vol 0.06"},
+    {"airport", "pinknoise vol 0.05"},    {"park", "pinknoise vol 0.025"},
+    {"home", "brownnoise vol 0.025"},     {"school", "brownnoise vol 0.035"},
+    {"hotel", "brownnoise vol 0.03"},     {"hospital", "brownnoise vol 0.03"},
     {"classroom", "brownnoise vol 0.03"}, {"library", "brownnoise vol 0.015"},
-    {"bus", "brownnoise vol 0.06"},     {"train", "brownnoise vol 0.055"},
-    {"taxi", "brownnoise vol 0.05"},    {"phone", "whitenoise vol 0.01"},
-    {"bank", "brownnoise vol 0.03"},    {"gym", "pinknoise vol 0.04"},
+    {"bus", "brownnoise vol 0.06"},       {"train", "brownnoise vol 0.055"},
+    {"taxi", "brownnoise vol 0.05"},      {"phone", "whitenoise vol 0.01"},
+    {"bank", "brownnoise vol 0.03"},      {"gym", "pinknoise vol 0.04"},
 };
 
 } // namespace
@@ -96,8 +96,8 @@ QList<const Lesson*> Course::lessons() const {
 QString Diagnostic::text() const {
     const QString where = line > 0 ? QStringLiteral("%1:%2").arg(file).arg(line) : file;
     return QStringLiteral("%1: %2: %3")
-        .arg(where, severity == Severity::Error ? QStringLiteral("error")
-                                                : QStringLiteral("warning"),
+        .arg(where,
+             severity == Severity::Error ? QStringLiteral("error") : QStringLiteral("warning"),
              message);
 }
 

@@ -21,8 +21,8 @@ struct Sentence {
     int number = 0; // 1-based position in the lesson (DlgNum)
     int line = 0;
     QString role;
-    QString english; // EDlg, as written
-    QString chinese; // CDlg
+    QString english;   // EDlg, as written
+    QString chinese;   // CDlg
     QString recording; // the teacher's own recording, empty when none
 
     // DlgID: the lesson id, the sentence number in five digits, then "0".

@@ -6,8 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringConverter>
-#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 
@@ -15,8 +14,8 @@ namespace course {
 
 namespace {
 
-const QStringList kRecordingTypes = {QStringLiteral("wav"), QStringLiteral("flac"),
-                                     QStringLiteral("ogg"), QStringLiteral("mp3"),
+const QStringList kRecordingTypes = {QStringLiteral("wav"),  QStringLiteral("flac"),
+                                     QStringLiteral("ogg"),  QStringLiteral("mp3"),
                                      QStringLiteral("aiff"), QStringLiteral("au")};
 
 // The number a file or folder name begins with ("03-at-the-bank" is 3);
@@ -124,8 +123,9 @@ QString CourseReader::readTitle(const QString& folder) {
     const QString path = QDir(folder).filePath(QStringLiteral("title.txt"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error(path, 0, QStringLiteral("missing: every part and unit folder needs a title.txt "
-                                      "with its Chinese title"));
+        error(path, 0,
+              QStringLiteral("missing: every part and unit folder needs a title.txt "
+                             "with its Chinese title"));
         return {};
     }
     const QString text = QString::fromUtf8(file.readAll());
@@ -151,7 +151,10 @@ Course CourseReader::read() {
     for (const Numbered& p : numbered(m_folder, true, QStringLiteral("part"))) {
         Part part{p.number, p.path, readTitle(p.path), {}, twoDigits(p.number) + "0000"};
         for (const Numbered& u : numbered(p.path, true, QStringLiteral("unit"))) {
-            Unit unit{u.number, u.path, readTitle(u.path), {},
+            Unit unit{u.number,
+                      u.path,
+                      readTitle(u.path),
+                      {},
                       twoDigits(p.number) + twoDigits(u.number) + "00"};
             readUnit(unit, part.unitId);
             part.units.append(unit);
@@ -161,7 +164,8 @@ Course CourseReader::read() {
         course.parts.append(part);
     }
     if (course.parts.isEmpty())
-        error(m_folder, 0, QStringLiteral("the course has no parts (folders named 01-..., 02-...)"));
+        error(m_folder, 0,
+              QStringLiteral("the course has no parts (folders named 01-..., 02-...)"));
     return course;
 }
 
@@ -181,8 +185,9 @@ void CourseReader::readUnit(Unit& unit, const QString& partId) {
     // Recording folders are named like their lesson files.
     for (const Numbered& f : numbered(unit.folder, true, QStringLiteral("lesson recording folder")))
         if (!QFileInfo::exists(f.path + QStringLiteral(".txt")))
-            warning(f.path, 0, QStringLiteral("recordings of no lesson: there is no %1.txt")
-                                   .arg(QFileInfo(f.path).fileName()));
+            warning(f.path, 0,
+                    QStringLiteral("recordings of no lesson: there is no %1.txt")
+                        .arg(QFileInfo(f.path).fileName()));
     if (unit.lessons.isEmpty())
         error(unit.folder, 0, QStringLiteral("the unit has no lessons"));
     Q_UNUSED(partId);
@@ -222,19 +227,17 @@ void CourseReader::readRecordings(Lesson& lesson, const QString& lessonFile) {
 Lesson CourseReader::readLesson(const QString& file, const QByteArray& bytes) {
     Lesson lesson;
     lesson.file = file;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QStringList lines = QString(utf8.decode(bytes)).split(QLatin1Char('\n'));
-    if (utf8.hasError()) {
-        // Find the first line that is not UTF-8 to point at it.
-        const QList<QByteArray> raw = bytes.split('\n');
-        for (int i = 0; i < raw.size(); ++i) {
-            QStringDecoder check(QStringDecoder::Utf8);
-            (void)QString(check.decode(raw[i]));
-            if (check.hasError()) {
-                error(file, i + 1, QStringLiteral("the line is not UTF-8 text; save the file "
-                                                  "as UTF-8"));
-                return lesson;
-            }
+    // A file saved in another encoding shows as replacement characters the
+    // file does not hold itself.
+    const QString decoded = QString::fromUtf8(bytes);
+    const QStringList lines = decoded.split(QLatin1Char('\n'));
+    const QByteArray replacement = QString(QChar::ReplacementCharacter).toUtf8();
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(QChar::ReplacementCharacter) &&
+            !bytes.split('\n').value(i).contains(replacement)) {
+            error(file, i + 1,
+                  QStringLiteral("the line is not UTF-8 text; save the file as UTF-8"));
+            return lesson;
         }
     }
     static const QRegularExpression headerLine(QStringLiteral("^(title|scene|role)\\s*:\\s*(.*)$"));
@@ -248,8 +251,9 @@ Lesson CourseReader::readLesson(const QString& file, const QByteArray& bytes) {
         const auto head = headerLine.match(text);
         if (head.hasMatch()) {
             if (!lesson.sentences.isEmpty())
-                error(file, i + 1, QStringLiteral("\"%1:\" belongs before the first sentence")
-                                       .arg(head.captured(1)));
+                error(file, i + 1,
+                      QStringLiteral("\"%1:\" belongs before the first sentence")
+                          .arg(head.captured(1)));
             else
                 header(lesson, file, i + 1, head.captured(1), head.captured(2).trimmed());
             continue;
@@ -276,8 +280,9 @@ void CourseReader::header(Lesson& lesson, const QString& file, int line, const Q
         return;
     }
     if (key == QLatin1String("scene") && !sceneNames().contains(value)) {
-        error(file, line, QStringLiteral("unknown scene \"%1\"; scenes: %2")
-                              .arg(value, sceneNames().join(QStringLiteral(", "))));
+        error(file, line,
+              QStringLiteral("unknown scene \"%1\"; scenes: %2")
+                  .arg(value, sceneNames().join(QStringLiteral(", "))));
         return;
     }
     if (key == QLatin1String("title") && !encodableInGbk(value)) {
@@ -290,16 +295,18 @@ void CourseReader::header(Lesson& lesson, const QString& file, int line, const Q
 void CourseReader::role(Lesson& lesson, const QString& file, int line, const QString& value) {
     const QStringList fields = value.split(QLatin1Char('|'));
     if (fields.size() < 2 || fields.size() > 3) {
-        error(file, line, QStringLiteral("a role is written \"role: name | voice | speed\" "
-                                         "(speed in per cent, 100 when left out)"));
+        error(file, line,
+              QStringLiteral("a role is written \"role: name | voice | speed\" "
+                             "(speed in per cent, 100 when left out)"));
         return;
     }
     Role r{fields[0].trimmed(), fields[1].trimmed(), 100, line};
     static const QRegularExpression goodName(QStringLiteral("^[A-Za-z][A-Za-z .']*$"));
     if (!goodName.match(r.name).hasMatch() || r.name.size() > 20) {
-        error(file, line, QStringLiteral("a role name is up to 20 English letters, spaces, "
-                                         "dots and apostrophes: \"%1\"")
-                              .arg(r.name));
+        error(file, line,
+              QStringLiteral("a role name is up to 20 English letters, spaces, "
+                             "dots and apostrophes: \"%1\"")
+                  .arg(r.name));
         return;
     }
     if (lesson.role(r.name)) {
@@ -307,25 +314,28 @@ void CourseReader::role(Lesson& lesson, const QString& file, int line, const QSt
         return;
     }
     if (!Voices::find(r.voice)) {
-        error(file, line, QStringLiteral("unknown voice \"%1\"; voices: %2")
-                              .arg(r.voice, Voices::names().join(QStringLiteral(", "))));
+        error(file, line,
+              QStringLiteral("unknown voice \"%1\"; voices: %2")
+                  .arg(r.voice, Voices::names().join(QStringLiteral(", "))));
         return;
     }
     if (fields.size() == 3) {
         bool ok = false;
         r.speed = fields[2].trimmed().toInt(&ok);
         if (!ok || r.speed < 50 || r.speed > 200) {
-            error(file, line, QStringLiteral("speed \"%1\" must be a whole number of per cent "
-                                             "from 50 to 200")
-                                  .arg(fields[2].trimmed()));
+            error(file, line,
+                  QStringLiteral("speed \"%1\" must be a whole number of per cent "
+                                 "from 50 to 200")
+                      .arg(fields[2].trimmed()));
             return;
         }
     }
     for (const Role& other : lesson.roles)
         if (other.voice == r.voice)
-            error(file, line, QStringLiteral("the roles \"%1\" and \"%2\" have the same voice "
-                                             "\"%3\": each role of a lesson needs its own")
-                                  .arg(other.name, r.name, r.voice));
+            error(file, line,
+                  QStringLiteral("the roles \"%1\" and \"%2\" have the same voice "
+                                 "\"%3\": each role of a lesson needs its own")
+                      .arg(other.name, r.name, r.voice));
     if (lesson.roles.size() == kMaxRoles) {
         error(file, line, QStringLiteral("a lesson has at most %1 roles").arg(kMaxRoles));
         return;
@@ -336,8 +346,9 @@ void CourseReader::role(Lesson& lesson, const QString& file, int line, const QSt
 void CourseReader::sentence(Lesson& lesson, const QString& file, int line, const QString& text) {
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     if (colon <= 0) {
-        error(file, line, QStringLiteral("not understood: a sentence is written "
-                                         "\"role: English | 中文\""));
+        error(file, line,
+              QStringLiteral("not understood: a sentence is written "
+                             "\"role: English | 中文\""));
         return;
     }
     Sentence s;
@@ -354,50 +365,59 @@ void CourseReader::sentence(Lesson& lesson, const QString& file, int line, const
         QStringList names;
         for (const Role& r : lesson.roles)
             names << r.name;
-        error(file, line, QStringLiteral("\"%1\" is not one of the lesson's roles (%2)")
-                              .arg(s.role, names.isEmpty() ? QStringLiteral("none listed")
-                                                           : names.join(QStringLiteral(", "))));
+        error(file, line,
+              QStringLiteral("\"%1\" is not one of the lesson's roles (%2)")
+                  .arg(s.role, names.isEmpty() ? QStringLiteral("none listed")
+                                               : names.join(QStringLiteral(", "))));
     }
     if (s.english.isEmpty())
         error(file, line, QStringLiteral("the English sentence is missing"));
     if (bar < 0 || s.chinese.isEmpty())
-        error(file, line, QStringLiteral("the Chinese translation is missing: write it after "
-                                         "\"|\""));
+        error(file, line,
+              QStringLiteral("the Chinese translation is missing: write it after "
+                             "\"|\""));
     if (rest.count(QLatin1Char('|')) > 1)
         error(file, line, QStringLiteral("more than one \"|\" in the sentence"));
     static const QRegularExpression digits(QStringLiteral("[0-9]"));
     if (s.english.contains(digits))
-        error(file, line, QStringLiteral("write numbers as words (\"seven thirty\", not "
-                                         "\"7:30\"): the recogniser listens for words"));
-    static const QRegularExpression foreign(QStringLiteral("[^\\x20-\\x7E\u2018\u2019\u201C\u201D\u2013\u2014\u2026]"));
+        error(file, line,
+              QStringLiteral("write numbers as words (\"seven thirty\", not "
+                             "\"7:30\"): the recogniser listens for words"));
+    static const QRegularExpression foreign(
+        QStringLiteral("[^\\x20-\\x7E\u2018\u2019\u201C\u201D\u2013\u2014\u2026]"));
     const auto bad = foreign.match(s.english);
     if (bad.hasMatch())
-        error(file, line, QStringLiteral("the English sentence has the character \"%1\", which "
-                                         "the recogniser cannot read")
-                              .arg(bad.captured(0)));
+        error(file, line,
+              QStringLiteral("the English sentence has the character \"%1\", which "
+                             "the recogniser cannot read")
+                  .arg(bad.captured(0)));
     else if (!s.english.isEmpty() && Sentence::recogniserText(s.english).isEmpty())
         error(file, line, QStringLiteral("the English sentence has no words"));
     if (s.english.size() > kMaxEnglish)
-        error(file, line, QStringLiteral("the English sentence is %1 characters long; a grid "
-                                         "row holds %2: split it")
-                              .arg(s.english.size())
-                              .arg(kMaxEnglish));
+        error(file, line,
+              QStringLiteral("the English sentence is %1 characters long; a grid "
+                             "row holds %2: split it")
+                  .arg(s.english.size())
+                  .arg(kMaxEnglish));
     if (s.chinese.size() > kMaxChinese)
-        error(file, line, QStringLiteral("the Chinese translation is %1 characters long; a grid "
-                                         "row holds %2: split it")
-                              .arg(s.chinese.size())
-                              .arg(kMaxChinese));
+        error(file, line,
+              QStringLiteral("the Chinese translation is %1 characters long; a grid "
+                             "row holds %2: split it")
+                  .arg(s.chinese.size())
+                  .arg(kMaxChinese));
     if (!s.chinese.isEmpty() && !encodableInGbk(s.chinese))
-        error(file, line, QStringLiteral("the Chinese translation has characters outside "
-                                         "code page 936 (simplified Chinese)"));
+        error(file, line,
+              QStringLiteral("the Chinese translation has characters outside "
+                             "code page 936 (simplified Chinese)"));
 }
 
 void CourseReader::checkLesson(const Lesson& lesson) {
     if (lesson.title.isEmpty())
         error(lesson.file, 0, QStringLiteral("no \"title:\" line with the lesson's Chinese title"));
     if (lesson.scene.isEmpty())
-        error(lesson.file, 0, QStringLiteral("no \"scene:\" line; scenes: %1")
-                                  .arg(sceneNames().join(QStringLiteral(", "))));
+        error(lesson.file, 0,
+              QStringLiteral("no \"scene:\" line; scenes: %1")
+                  .arg(sceneNames().join(QStringLiteral(", "))));
     if (lesson.roles.isEmpty())
         error(lesson.file, 0, QStringLiteral("no \"role:\" line"));
     if (lesson.sentences.isEmpty())
@@ -409,14 +429,15 @@ void CourseReader::checkLesson(const Lesson& lesson) {
         const bool speaks = std::any_of(lesson.sentences.begin(), lesson.sentences.end(),
                                         [&](const Sentence& s) { return s.role == r.name; });
         if (!speaks && !lesson.sentences.isEmpty())
-            warning(lesson.file, r.line, QStringLiteral("the role \"%1\" says nothing").arg(r.name));
+            warning(lesson.file, r.line,
+                    QStringLiteral("the role \"%1\" says nothing").arg(r.name));
     }
     // Two sentences with the same words cannot be told apart by the recogniser.
     for (int i = 0; i < lesson.sentences.size(); ++i)
         for (int j = 0; j < i; ++j)
             if (Sentence::recogniserText(lesson.sentences[i].english)
-                    .compare(Sentence::recogniserText(lesson.sentences[j].english),
-                             Qt::CaseInsensitive) == 0 &&
+                        .compare(Sentence::recogniserText(lesson.sentences[j].english),
+                                 Qt::CaseInsensitive) == 0 &&
                 !lesson.sentences[i].english.isEmpty())
                 error(lesson.file, lesson.sentences[i].line,
                       QStringLiteral("the same words as the sentence on line %1: the recogniser "

@@ -20,9 +20,10 @@ namespace {
 // that is already there.
 bool upsertUnitRow(Database& db, const QString& id, const QString& name, const QVariant& dlgObj,
                    const QVariant& dlgObjE, const QVariant& objNums) {
-    const int changed = db.exec(
-        QStringLiteral("UPDATE TAB_Unit SET CName=?, DlgObj=?, DlgObjE=?, ObjNums=? WHERE UnitID=?"),
-        {name, dlgObj, dlgObjE, objNums, id});
+    const int changed =
+        db.exec(QStringLiteral(
+                    "UPDATE TAB_Unit SET CName=?, DlgObj=?, DlgObjE=?, ObjNums=? WHERE UnitID=?"),
+                {name, dlgObj, dlgObjE, objNums, id});
     if (changed > 0)
         return false;
     db.exec(QStringLiteral("INSERT INTO TAB_Unit (UnitID, CName, DlgObj, DlgObjE, ObjNums) "
@@ -53,9 +54,10 @@ void LessonDbWriter::writeLesson(Database& db, const Lesson& lesson, bool existi
     };
     QList<Old> old;
     if (existing && !added) {
-        const auto rows = db.query(
-            QStringLiteral("SELECT EDlg, cishu, chengji FROM TAB_Dlg WHERE UnitID=? ORDER BY DlgNum"),
-            {lesson.unitId});
+        const auto rows =
+            db.query(QStringLiteral(
+                         "SELECT EDlg, cishu, chengji FROM TAB_Dlg WHERE UnitID=? ORDER BY DlgNum"),
+                     {lesson.unitId});
         for (const auto& r : rows.rows)
             old.append({r[0].toString(), r[1], r[2]});
         db.exec(QStringLiteral("DELETE FROM TAB_Dlg WHERE UnitID=?"), {lesson.unitId});

@@ -9,7 +9,8 @@
 namespace course {
 
 PronunciationCheck::PronunciationCheck() {
-    const QString path = QString::fromUtf8(POCKETSPHINX_MODEL_DIR) + QStringLiteral("/cmudict-en-us.dict");
+    const QString path =
+        QString::fromUtf8(POCKETSPHINX_MODEL_DIR) + QStringLiteral("/cmudict-en-us.dict");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw std::runtime_error(
@@ -26,7 +27,8 @@ PronunciationCheck::PronunciationCheck() {
     }
 }
 
-QList<Diagnostic> PronunciationCheck::check(const Course& course, const QString& shownFolder) const {
+QList<Diagnostic> PronunciationCheck::check(const Course& course,
+                                            const QString& shownFolder) const {
     QList<Diagnostic> found;
     for (const Lesson* lesson : course.lessons()) {
         QSet<QString> reported;

@@ -19,7 +19,8 @@ namespace {
 
 // Raised into the key of every cached recording: change it when the way
 // recordings are made changes.
-constexpr const char* kRecipe = "recipe 2: 16k mono, trim 1%, pauses 0.2, norm -2, tempo 0.8/1.1, pad 0.5";
+constexpr const char* kRecipe =
+    "recipe 2: 16k mono, trim 1%, pauses 0.2, norm -2, tempo 0.8/1.1, pad 0.5";
 
 // Runs a program to its end; empty when it succeeded, else what went wrong.
 QString run(const QStringList& command, const QByteArray& input = {}) {
@@ -35,8 +36,9 @@ QString run(const QStringList& command, const QByteArray& input = {}) {
     if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
         process.exitCode() == 0)
         return {};
-    return QStringLiteral("%1 failed: %2").arg(command.join(QLatin1Char(' ')),
-                                               QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
+    return QStringLiteral("%1 failed: %2")
+        .arg(command.join(QLatin1Char(' ')),
+             QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
 }
 
 QString sox(const QStringList& args) {
@@ -45,11 +47,11 @@ QString sox(const QStringList& args) {
 
 // Trims silence at both ends, levels the peak and makes it 16 kHz mono 16-bit.
 QStringList cleanUp(double tempo) {
-    QStringList effects{QStringLiteral("highpass"), QStringLiteral("60"),
-                        QStringLiteral("silence"), QStringLiteral("1"), QStringLiteral("0.02"),
-                        QStringLiteral("1%"), QStringLiteral("reverse"), QStringLiteral("silence"),
-                        QStringLiteral("1"), QStringLiteral("0.02"), QStringLiteral("1%"),
-                        QStringLiteral("reverse")};
+    QStringList effects{
+        QStringLiteral("highpass"), QStringLiteral("60"),      QStringLiteral("silence"),
+        QStringLiteral("1"),        QStringLiteral("0.02"),    QStringLiteral("1%"),
+        QStringLiteral("reverse"),  QStringLiteral("silence"), QStringLiteral("1"),
+        QStringLiteral("0.02"),     QStringLiteral("1%"),      QStringLiteral("reverse")};
     // Pauses inside a sentence are kept short: a long one ends the utterance
     // for the recogniser, and a learner imitating it would be cut off too.
     effects << QStringLiteral("silence") << QStringLiteral("-l") << QStringLiteral("1")
@@ -91,8 +93,7 @@ QString RecordingBuilder::speak(const Lesson& lesson, const Sentence& sentence,
     return sox(QStringList{raw} + kFormat + QStringList{path} + cleanUp(role->speed / 100.0));
 }
 
-QString RecordingBuilder::derive(const QString& speech, const QString& scene,
-                                 const QString& base) {
+QString RecordingBuilder::derive(const QString& speech, const QString& scene, const QString& base) {
     // base + "0", "1", "2" + ".wav"
     const QString slow = base + QStringLiteral("2.wav");
     const QString fast = base + QStringLiteral("1.wav");
@@ -106,14 +107,15 @@ QString RecordingBuilder::derive(const QString& speech, const QString& scene,
             {speech, fast, QStringLiteral("tempo"), QStringLiteral("-s"), QString::number(kFast)});
     // The scene's background runs half a second before and after the voice.
     if (failed.isEmpty())
-        failed = sox({speech, padded, QStringLiteral("pad"), QStringLiteral("0.5"),
-                      QStringLiteral("0.5")});
+        failed = sox(
+            {speech, padded, QStringLiteral("pad"), QStringLiteral("0.5"), QStringLiteral("0.5")});
     if (failed.isEmpty())
         failed = sox(QStringList{padded, noise, QStringLiteral("synth")} + sceneNoise(scene));
     if (failed.isEmpty())
-        failed = sox({QStringLiteral("-m"), QStringLiteral("-v"), QStringLiteral("1.0"), padded,
-                      QStringLiteral("-v"), QStringLiteral("1.0"), noise, QStringLiteral("-b"),
-                      QStringLiteral("16"), scenario, QStringLiteral("norm"), QStringLiteral("-2")});
+        failed =
+            sox({QStringLiteral("-m"), QStringLiteral("-v"), QStringLiteral("1.0"), padded,
+                 QStringLiteral("-v"), QStringLiteral("1.0"), noise, QStringLiteral("-b"),
+                 QStringLiteral("16"), scenario, QStringLiteral("norm"), QStringLiteral("-2")});
     QFile::remove(padded);
     QFile::remove(noise);
     return failed;
@@ -132,8 +134,11 @@ QString RecordingBuilder::cacheKey(const Lesson& lesson, const Sentence& sentenc
         const Role* role = lesson.role(sentence.role);
         if (!role)
             return {};
-        hash.addData(QStringLiteral("%1\n%2\n%3").arg(role->voice).arg(role->speed)
-                         .arg(sentence.english).toUtf8());
+        hash.addData(QStringLiteral("%1\n%2\n%3")
+                         .arg(role->voice)
+                         .arg(role->speed)
+                         .arg(sentence.english)
+                         .toUtf8());
     }
     return QString::fromLatin1(hash.result().toHex());
 }

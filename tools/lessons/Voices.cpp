@@ -55,8 +55,8 @@ QStringList Voices::command(const Voice& voice, const QString& text, const QStri
         return {program, QStringLiteral("-eval"), QStringLiteral("(voice_%1)").arg(id),
                 QStringLiteral("-o"), path};
     if (program == QLatin1String("flite"))
-        return {program, QStringLiteral("-voice"), id, QStringLiteral("-t"), text,
-                QStringLiteral("-o"), path};
+        return {program, QStringLiteral("-voice"), id,  QStringLiteral("-t"),
+                text,    QStringLiteral("-o"),     path};
     return {program, QStringLiteral("-v"), id, QStringLiteral("-w"), path, text};
 }
 

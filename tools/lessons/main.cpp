@@ -38,7 +38,9 @@ public:
         const qint64 left = done > 0 ? ms * (total - done) / done / 1000 : 0;
         err() << "\r" << m_what << " " << done << "/" << total;
         if (done < total && done > 0)
-            err() << QStringLiteral(", %1:%2 left").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0'));
+            err() << QStringLiteral(", %1:%2 left")
+                         .arg(left / 60)
+                         .arg(left % 60, 2, 10, QLatin1Char('0'));
         err() << "        " << (done == total ? "\n" : "") << Qt::flush;
     }
     double seconds() const { return static_cast<double>(m_clock.elapsed()) / 1000.0; }
@@ -151,9 +153,10 @@ int build(const Settings& s) {
     const QString staging = QDir(s.program).filePath(QStringLiteral("lst.partial"));
     QDir(staging).removeRecursively();
     ProgressLine recording(QStringLiteral("recordings"));
-    const QStringList failed =
-        RecordingBuilder(course, {s.cache, s.jobs})
-            .build(staging, [&](int done, int total, const QString&) { recording.show(done, total); });
+    const QStringList failed = RecordingBuilder(course, {s.cache, s.jobs})
+                                   .build(staging, [&](int done, int total, const QString&) {
+                                       recording.show(done, total);
+                                   });
     const double recordingSeconds = recording.seconds();
     if (!failed.isEmpty()) {
         for (const QString& f : failed)
@@ -184,7 +187,8 @@ int build(const Settings& s) {
                                  ? QDir(s.program).filePath(QStringLiteral("data/qvedbdemo.aaa"))
                                  : s.database;
     ProgressLine writing(QStringLiteral("lessons"));
-    LessonDbWriter(course).create(database, [&](int done, int total) { writing.show(done, total); });
+    LessonDbWriter(course).create(database,
+                                  [&](int done, int total) { writing.show(done, total); });
     if (!moveLessons(course, staging, QDir(s.program).filePath(QStringLiteral("lst")))) {
         err() << "cannot move the recordings into " << s.program << "/lst\n";
         return 1;
@@ -211,7 +215,8 @@ int build(const Settings& s) {
                  .arg(total, 0, 'f', 1)
                  .arg(recordingSeconds, 0, 'f', 1)
                  .arg(recognitionSeconds, 0, 'f', 1)
-                 .arg(lessons.isEmpty() ? 0 : total / static_cast<double>(lessons.size()), 0, 'f', 1);
+                 .arg(lessons.isEmpty() ? 0 : total / static_cast<double>(lessons.size()), 0, 'f',
+                      1);
     if (passShare >= 0)
         err() << QStringLiteral("own recordings accepted at difficulty %1: %2%\n")
                      .arg(RecognitionCheck::kCourseDifficulty)
@@ -261,25 +266,46 @@ int main(int argc, char** argv) {
         "  verbaro-lessons voices\n"
         "      lists the voices a role can use"));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("build, check, add or voices"));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("build, check, add or voices"));
     parser.addPositionalArgument(QStringLiteral("course"), QStringLiteral("the course folder"));
-    const QCommandLineOption program(QStringLiteral("program"), QStringLiteral("the program folder"), QStringLiteral("dir"));
-    const QCommandLineOption cd(QStringLiteral("cd"), QStringLiteral("the CD folder"), QStringLiteral("dir"));
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("the lesson database"), QStringLiteral("file"));
-    const QCommandLineOption cache(QStringLiteral("cache"), QStringLiteral("keep made recordings here for the next build"), QStringLiteral("dir"));
-    const QCommandLineOption jobs(QStringLiteral("jobs"), QStringLiteral("recordings made at once"), QStringLiteral("n"),
+    const QCommandLineOption program(QStringLiteral("program"),
+                                     QStringLiteral("the program folder"), QStringLiteral("dir"));
+    const QCommandLineOption cd(QStringLiteral("cd"), QStringLiteral("the CD folder"),
+                                QStringLiteral("dir"));
+    const QCommandLineOption database(
+        QStringLiteral("database"), QStringLiteral("the lesson database"), QStringLiteral("file"));
+    const QCommandLineOption cache(QStringLiteral("cache"),
+                                   QStringLiteral("keep made recordings here for the next build"),
+                                   QStringLiteral("dir"));
+    const QCommandLineOption jobs(QStringLiteral("jobs"), QStringLiteral("recordings made at once"),
+                                  QStringLiteral("n"),
                                   QString::number(std::max(1, QThread::idealThreadCount())));
-    const QCommandLineOption noRecognition(QStringLiteral("no-recognition"), QStringLiteral("skip the recogniser's checks"));
-    const QCommandLineOption strict(QStringLiteral("strict"), QStringLiteral("treat warnings as errors"));
-    const QCommandLineOption take(QStringLiteral("take"), QStringLiteral("the recording judged: 2 slow (the default), 1 fast, 0 scenario"), QStringLiteral("n"), QStringLiteral("2"));
-    const QCommandLineOption noSeparation(QStringLiteral("no-separation"), QStringLiteral("judge each recording against the whole lesson only (half the time)"));
-    parser.addOptions({program, cd, database, cache, jobs, noRecognition, strict, take, noSeparation});
+    const QCommandLineOption noRecognition(QStringLiteral("no-recognition"),
+                                           QStringLiteral("skip the recogniser's checks"));
+    const QCommandLineOption strict(QStringLiteral("strict"),
+                                    QStringLiteral("treat warnings as errors"));
+    const QCommandLineOption take(
+        QStringLiteral("take"),
+        QStringLiteral("the recording judged: 2 slow (the default), 1 fast, 0 scenario"),
+        QStringLiteral("n"), QStringLiteral("2"));
+    const QCommandLineOption noSeparation(
+        QStringLiteral("no-separation"),
+        QStringLiteral("judge each recording against the whole lesson only (half the time)"));
+    parser.addOptions(
+        {program, cd, database, cache, jobs, noRecognition, strict, take, noSeparation});
     parser.process(app);
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
-    Settings s{args.value(1),       parser.value(program),     parser.value(cd),
-               parser.value(database), parser.value(cache),   parser.value(jobs).toInt(),
-               !parser.isSet(noRecognition), parser.isSet(strict), parser.value(take),
+    Settings s{args.value(1),
+               parser.value(program),
+               parser.value(cd),
+               parser.value(database),
+               parser.value(cache),
+               parser.value(jobs).toInt(),
+               !parser.isSet(noRecognition),
+               parser.isSet(strict),
+               parser.value(take),
                !parser.isSet(noSeparation)};
     try {
         if (command == QLatin1String("voices")) {
