@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -75,9 +76,14 @@ QStringList RecordingBuilder::fileNames(const QString& dlgId) {
             stem + QStringLiteral("2.wav")};
 }
 
-QString RecordingBuilder::speak(const Lesson& lesson, const Sentence& sentence,
-                                const QString& path) {
+QString RecordingBuilder::speak(const Lesson& lesson, const Sentence& sentence, const QString& path,
+                                const QString& spoken) {
     QTemporaryDir work;
+    if (!spoken.isEmpty()) {
+        const Role* role = lesson.role(sentence.role);
+        return sox(QStringList{spoken} + kFormat + QStringList{path} +
+                   cleanUp(role ? role->speed / 100.0 : 1.0));
+    }
     if (!sentence.recording.isEmpty())
         return sox(QStringList{sentence.recording} + kFormat + QStringList{path} + cleanUp(1.0));
     const Role* role = lesson.role(sentence.role);
@@ -143,8 +149,87 @@ QString RecordingBuilder::cacheKey(const Lesson& lesson, const Sentence& sentenc
     return QString::fromLatin1(hash.result().toHex());
 }
 
-QString RecordingBuilder::makeSentence(const Lesson& lesson, const Sentence& sentence,
-                                       const QString& lessonDir) const {
+bool RecordingBuilder::cached(const Lesson& lesson, const Sentence& sentence) const {
+    const QString key = m_options.cacheDir.isEmpty() ? QString() : cacheKey(lesson, sentence);
+    if (key.isEmpty())
+        return false;
+    for (const char* take : {"0.wav", "1.wav", "2.wav"})
+        if (!QFile::exists(QDir(m_options.cacheDir).filePath(key + QLatin1String(take))))
+            return false;
+    return true;
+}
+
+QStringList RecordingBuilder::speakWithFestival(std::vector<Job>& jobs,
+                                                const QString& workDir) const {
+    // Runs of one voice each, at most `jobs` runs of about the same size a voice.
+    std::vector<std::pair<QString, std::vector<Job*>>> runs;
+    QMap<QString, std::vector<Job*>> byVoice;
+    for (Job& job : jobs) {
+        const Role* role = job.lesson->role(job.sentence->role);
+        const Voices::Voice* voice = role ? Voices::find(role->voice) : nullptr;
+        if (!voice || QLatin1String(voice->program) != QLatin1String("text2wave") ||
+            !job.sentence->recording.isEmpty() || cached(*job.lesson, *job.sentence))
+            continue;
+        byVoice[QLatin1String(voice->id)].push_back(&job);
+    }
+    const std::size_t parts = static_cast<std::size_t>(std::max(1, m_options.jobs));
+    for (auto it = byVoice.begin(); it != byVoice.end(); ++it)
+        for (std::size_t p = 0; p < parts && p < it.value().size(); ++p) {
+            std::vector<Job*> share;
+            for (std::size_t i = p; i < it.value().size(); i += parts)
+                share.push_back(it.value()[i]);
+            runs.emplace_back(it.key(), share);
+        }
+    std::atomic<std::size_t> next{0};
+    std::mutex lock;
+    QStringList errors;
+    auto worker = [&] {
+        for (std::size_t r = next++; r < runs.size(); r = next++) {
+            const auto& [voice, share] = runs[r];
+            QByteArray script = "(voice_" + voice.toLatin1() + ")\n";
+            for (Job* job : share) {
+                job->spoken = QDir(workDir).filePath(job->sentence->dlgId(job->lesson->unitId) +
+                                                     QStringLiteral(".raw.wav"));
+                QString text = job->sentence->english;
+                text.replace(QLatin1Char('\\'), QLatin1String(" "))
+                    .replace(QLatin1Char('"'), QLatin1String("\\\""));
+                script += "(utt.save.wave (utt.synth (Utterance Text \"" + text.toUtf8() +
+                          "\")) \"" + job->spoken.toUtf8() + "\" 'riff)\n";
+            }
+            const QString file = QDir(workDir).filePath(QStringLiteral("festival-%1.scm").arg(r));
+            QFile out(file);
+            QString failed;
+            if (!out.open(QIODevice::WriteOnly) || out.write(script) != script.size())
+                failed = QStringLiteral("cannot write %1").arg(file);
+            out.close();
+            if (failed.isEmpty())
+                failed = run({QStringLiteral("festival"), QStringLiteral("-b"), file});
+            for (Job* job : share)
+                if (!QFile::exists(job->spoken)) {
+                    job->spoken.clear();
+                    if (failed.isEmpty())
+                        failed = QStringLiteral("festival did not speak \"%1\"")
+                                     .arg(job->sentence->english);
+                }
+            if (!failed.isEmpty()) {
+                const std::lock_guard<std::mutex> guard(lock);
+                errors << failed;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t t = 1; t < parts; ++t)
+        threads.emplace_back(worker);
+    worker();
+    for (std::thread& t : threads)
+        t.join();
+    return errors;
+}
+
+QString RecordingBuilder::makeSentence(const Job& job) const {
+    const Lesson& lesson = *job.lesson;
+    const Sentence& sentence = *job.sentence;
+    const QString& lessonDir = job.dir;
     const QString dlgId = sentence.dlgId(lesson.unitId);
     const QString base = QDir(lessonDir).filePath(dlgId.left(11));
     const QString key = m_options.cacheDir.isEmpty() ? QString() : cacheKey(lesson, sentence);
@@ -165,7 +250,7 @@ QString RecordingBuilder::makeSentence(const Lesson& lesson, const Sentence& sen
         }
     }
     const QString speech = base + QStringLiteral(".speech.wav");
-    QString failed = speak(lesson, sentence, speech);
+    QString failed = speak(lesson, sentence, speech, job.spoken);
     if (failed.isEmpty())
         failed = derive(speech, lesson.scene, base);
     QFile::remove(speech);
@@ -183,11 +268,6 @@ QString RecordingBuilder::makeSentence(const Lesson& lesson, const Sentence& sen
 }
 
 QStringList RecordingBuilder::build(const QString& lstDir, const Progress& progress) const {
-    struct Job {
-        const Lesson* lesson;
-        const Sentence* sentence;
-        QString dir;
-    };
     std::vector<Job> jobs;
     for (const Lesson* lesson : m_course.lessons()) {
         const QString dir = QDir(lstDir).filePath(lesson->unitId);
@@ -197,8 +277,11 @@ QStringList RecordingBuilder::build(const QString& lstDir, const Progress& progr
         for (const QString& name : QDir(dir).entryList({QStringLiteral("*.wav")}, QDir::Files))
             QFile::remove(QDir(dir).filePath(name));
         for (const Sentence& s : lesson->sentences)
-            jobs.push_back({lesson, &s, dir});
+            jobs.push_back({lesson, &s, dir, QString()});
     }
+    QTemporaryDir work;
+    // A failed festival run leaves its sentences to be spoken one by one.
+    (void)speakWithFestival(jobs, work.path());
     std::atomic<std::size_t> next{0};
     std::mutex lock;
     QStringList errors;
@@ -206,7 +289,7 @@ QStringList RecordingBuilder::build(const QString& lstDir, const Progress& progr
     auto worker = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
             const Job& job = jobs[i];
-            const QString failed = makeSentence(*job.lesson, *job.sentence, job.dir);
+            const QString failed = makeSentence(job);
             const std::lock_guard<std::mutex> guard(lock);
             ++done;
             if (!failed.isEmpty())

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace course {
 
@@ -39,7 +40,10 @@ public:
 
     // The speech of one sentence, trimmed, levelled and at 16 kHz, at the
     // role's pace (the teacher's recording as it is), in `path`.
-    static QString speak(const Lesson& lesson, const Sentence& sentence, const QString& path);
+    // `spoken`: the voice's raw output when it was made already (festival
+    // speaks many sentences in one run).
+    static QString speak(const Lesson& lesson, const Sentence& sentence, const QString& path,
+                         const QString& spoken = QString());
     // The three files of one sentence from its speech.
     static QString derive(const QString& speech, const QString& scene, const QString& base);
 
@@ -47,8 +51,17 @@ public:
     static QStringList fileNames(const QString& dlgId);
 
 private:
-    QString makeSentence(const Lesson& lesson, const Sentence& sentence,
-                         const QString& lessonDir) const;
+    struct Job {
+        const Lesson* lesson;
+        const Sentence* sentence;
+        QString dir;
+        QString spoken; // festival's output made ahead
+    };
+    QString makeSentence(const Job& job) const;
+    bool cached(const Lesson& lesson, const Sentence& sentence) const;
+    // Festival starts slowly: the sentences of each festival voice are spoken
+    // by a few runs of it, into `workDir`.
+    QStringList speakWithFestival(std::vector<Job>& jobs, const QString& workDir) const;
     QString cacheKey(const Lesson& lesson, const Sentence& sentence) const;
 
     const Course& m_course;

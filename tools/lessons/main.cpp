@@ -120,6 +120,48 @@ int judge(const Settings& s) {
     return failed > 0 ? 1 : 0;
 }
 
+struct Timing {
+    double recordings = 0;
+    double recognition = 0;
+    double passShare = -1;
+};
+
+// Makes the course's recordings in `staging` and lets the recogniser judge
+// them; false (with the staging folder gone) when anything stops the build.
+bool makeRecordings(const Course& course, const Settings& s, const QString& staging,
+                    Timing& timing) {
+    QDir(staging).removeRecursively();
+    ProgressLine recording(QStringLiteral("recordings"));
+    const QStringList failed = RecordingBuilder(course, {s.cache, s.jobs})
+                                   .build(staging, [&](int done, int total, const QString&) {
+                                       recording.show(done, total);
+                                   });
+    timing.recordings = recording.seconds();
+    if (!failed.isEmpty()) {
+        for (const QString& f : failed)
+            err() << f << "\n";
+        QDir(staging).removeRecursively();
+        err() << "nothing was written\n";
+        return false;
+    }
+    if (!s.recognition)
+        return true;
+    ProgressLine judging(QStringLiteral("recogniser checks"));
+    RecognitionCheck check(course, staging, s.take, s.separation);
+    const auto results = check.run([&](int done, int total) { judging.show(done, total); });
+    timing.recognition = judging.seconds();
+    int passed = 0;
+    for (const auto& r : results)
+        passed += r.passes(RecognitionCheck::kCourseDifficulty) ? 1 : 0;
+    timing.passShare = results.isEmpty() ? 0 : 100.0 * passed / static_cast<double>(results.size());
+    if (report(check.diagnostics(results, s.course), s.strict) > 0) {
+        QDir(staging).removeRecursively();
+        err() << "nothing was written\n";
+        return false;
+    }
+    return true;
+}
+
 int build(const Settings& s) {
     QElapsedTimer clock;
     clock.start();
@@ -151,38 +193,9 @@ int build(const Settings& s) {
     // Recordings are made beside the program's folder and judged before
     // anything of the installation is replaced.
     const QString staging = QDir(s.program).filePath(QStringLiteral("lst.partial"));
-    QDir(staging).removeRecursively();
-    ProgressLine recording(QStringLiteral("recordings"));
-    const QStringList failed = RecordingBuilder(course, {s.cache, s.jobs})
-                                   .build(staging, [&](int done, int total, const QString&) {
-                                       recording.show(done, total);
-                                   });
-    const double recordingSeconds = recording.seconds();
-    if (!failed.isEmpty()) {
-        for (const QString& f : failed)
-            err() << f << "\n";
-        QDir(staging).removeRecursively();
-        err() << "nothing was written\n";
+    Timing timing;
+    if (!makeRecordings(course, s, staging, timing))
         return 1;
-    }
-    double passShare = -1;
-    double recognitionSeconds = 0;
-    if (s.recognition) {
-        ProgressLine judging(QStringLiteral("recogniser checks"));
-        RecognitionCheck check(course, staging);
-        const auto results = check.run([&](int done, int total) { judging.show(done, total); });
-        recognitionSeconds = judging.seconds();
-        int passed = 0;
-        for (const auto& r : results)
-            passed += r.passes(RecognitionCheck::kCourseDifficulty) ? 1 : 0;
-        passShare = results.isEmpty() ? 0 : 100.0 * passed / static_cast<double>(results.size());
-        if (report(check.diagnostics(results, s.course), s.strict) > 0) {
-            QDir(staging).removeRecursively();
-            err() << "nothing was written\n";
-            return 1;
-        }
-    }
-
     const QString database = s.database.isEmpty()
                                  ? QDir(s.program).filePath(QStringLiteral("data/qvedbdemo.aaa"))
                                  : s.database;
@@ -200,7 +213,8 @@ int build(const Settings& s) {
             return 1;
         }
         for (const Lesson* lesson : lessons)
-            if (!copyTree(QDir(s.program).filePath("lst/" + lesson->unitId),
+            if (!QDir(QDir(s.cd).filePath("lst/" + lesson->unitId)).removeRecursively() ||
+                !copyTree(QDir(s.program).filePath("lst/" + lesson->unitId),
                           QDir(s.cd).filePath("lst/" + lesson->unitId))) {
                 err() << "cannot copy the recordings to the CD folder\n";
                 return 1;
@@ -213,14 +227,14 @@ int build(const Settings& s) {
                  .arg(sentences)
                  .arg(sentences * 3)
                  .arg(total, 0, 'f', 1)
-                 .arg(recordingSeconds, 0, 'f', 1)
-                 .arg(recognitionSeconds, 0, 'f', 1)
+                 .arg(timing.recordings, 0, 'f', 1)
+                 .arg(timing.recognition, 0, 'f', 1)
                  .arg(lessons.isEmpty() ? 0 : total / static_cast<double>(lessons.size()), 0, 'f',
                       1);
-    if (passShare >= 0)
+    if (timing.passShare >= 0)
         err() << QStringLiteral("own recordings accepted at difficulty %1: %2%\n")
                      .arg(RecognitionCheck::kCourseDifficulty)
-                     .arg(passShare, 0, 'f', 1);
+                     .arg(timing.passShare, 0, 'f', 1);
     err() << "database: " << database << "\n" << Qt::flush;
     return 0;
 }
@@ -232,6 +246,12 @@ int add(const Settings& s) {
         err() << "nothing was written\n";
         return 1;
     }
+    // With the program folder, the lessons' recordings come too (made and
+    // judged before the database is touched).
+    const QString staging = QDir(s.program).filePath(QStringLiteral("lst.partial"));
+    Timing timing;
+    if (!s.program.isEmpty() && !makeRecordings(course, s, staging, timing))
+        return 1;
     ProgressLine writing(QStringLiteral("lessons"));
     const auto summary = LessonDbWriter(course).add(
         s.database, [&](int done, int total) { writing.show(done, total); });
@@ -243,6 +263,11 @@ int add(const Settings& s) {
                  .arg(summary.sentencesKept)
                  .arg(summary.sentencesReset)
           << Qt::flush;
+    if (!s.program.isEmpty() &&
+        !moveLessons(course, staging, QDir(s.program).filePath(QStringLiteral("lst")))) {
+        err() << "cannot move the recordings into " << s.program << "/lst\n";
+        return 1;
+    }
     return 0;
 }
 
@@ -261,8 +286,9 @@ int main(int argc, char** argv) {
         "      only the checks of the course text (nothing is written)\n"
         "  verbaro-lessons judge COURSE --program DIR\n"
         "      the recogniser's checks of the recordings made before in DIR/lst\n"
-        "  verbaro-lessons add COURSE --database FILE\n"
+        "  verbaro-lessons add COURSE --database FILE [--program DIR]\n"
         "      adds the course's lessons to a learner's database, keeping every result\n"
+        "      (and, with --program, their recordings to DIR/lst)\n"
         "  verbaro-lessons voices\n"
         "      lists the voices a role can use"));
     parser.addHelpOption();
