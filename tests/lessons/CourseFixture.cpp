@@ -9,7 +9,7 @@ const char* const CourseFixture::kFirstLesson = R"(# Two people meet.
 title: 初次见面
 scene: office
 role: Li Ming | rms
-role: Anna | kal16 | 110
+role: Anna | kal | 110
 
 Li Ming: Hello, I'm Li Ming. | 你好，我是李明。
 Anna: Nice to meet you, Li Ming! | 很高兴认识你，李明！
