@@ -18,10 +18,10 @@ namespace course {
 
 namespace {
 
-// Raised into the key of every cached recording: change it when the way
+// Part of the key of every cached recording: change it when the way
 // recordings are made changes.
 constexpr const char* kRecipe =
-    "recipe 2: 16k mono, trim 1%, pauses 0.2, norm -2, tempo 0.8/1.1, pad 0.5";
+    "recipe 3: 16k mono, trim 1%, pauses 0.2, norm -2, tempo 0.8/1.1, pad 0.5, ima-adpcm";
 
 // Runs a program to its end; empty when it succeeded, else what went wrong.
 QString run(const QStringList& command, const QByteArray& input = {}) {
@@ -65,6 +65,11 @@ QStringList cleanUp(double tempo) {
     return effects;
 }
 
+// The recordings as stored: IMA ADPCM, a quarter of the size of 16-bit
+// samples (the course would otherwise add some 140 MB to an installation),
+// still a plain wave file.
+const QString kStored[] = {QStringLiteral("-e"), QStringLiteral("ima-adpcm")};
+
 const QStringList kFormat = {QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
                              QStringLiteral("1"),  QStringLiteral("-b"),    QStringLiteral("16")};
 
@@ -106,11 +111,11 @@ QString RecordingBuilder::derive(const QString& speech, const QString& scene, co
     const QString scenario = base + QStringLiteral("0.wav");
     const QString padded = base + QStringLiteral(".padded.wav");
     const QString noise = base + QStringLiteral(".noise.wav");
-    QString failed =
-        sox({speech, slow, QStringLiteral("tempo"), QStringLiteral("-s"), QString::number(kSlow)});
+    QString failed = sox({speech, kStored[0], kStored[1], slow, QStringLiteral("tempo"),
+                          QStringLiteral("-s"), QString::number(kSlow)});
     if (failed.isEmpty())
-        failed = sox(
-            {speech, fast, QStringLiteral("tempo"), QStringLiteral("-s"), QString::number(kFast)});
+        failed = sox({speech, kStored[0], kStored[1], fast, QStringLiteral("tempo"),
+                      QStringLiteral("-s"), QString::number(kFast)});
     // The scene's background runs half a second before and after the voice.
     if (failed.isEmpty())
         failed = sox(
@@ -118,10 +123,9 @@ QString RecordingBuilder::derive(const QString& speech, const QString& scene, co
     if (failed.isEmpty())
         failed = sox(QStringList{padded, noise, QStringLiteral("synth")} + sceneNoise(scene));
     if (failed.isEmpty())
-        failed =
-            sox({QStringLiteral("-m"), QStringLiteral("-v"), QStringLiteral("1.0"), padded,
-                 QStringLiteral("-v"), QStringLiteral("1.0"), noise, QStringLiteral("-b"),
-                 QStringLiteral("16"), scenario, QStringLiteral("norm"), QStringLiteral("-2")});
+        failed = sox({QStringLiteral("-m"), QStringLiteral("-v"), QStringLiteral("1.0"), padded,
+                      QStringLiteral("-v"), QStringLiteral("1.0"), noise, kStored[0], kStored[1],
+                      scenario, QStringLiteral("norm"), QStringLiteral("-2")});
     QFile::remove(padded);
     QFile::remove(noise);
     return failed;
