@@ -21,7 +21,7 @@ namespace {
 // Part of the key of every cached recording: change it when the way
 // recordings are made changes.
 constexpr const char* kRecipe =
-    "recipe 3: 16k mono, trim 1%, pauses 0.2, norm -2, tempo 0.8/1.1, pad 0.5, ima-adpcm";
+    "recipe 3: 16k mono, trim 1%, pauses 0.2, norm -2, tempo 0.8/1.1, pad 0.5, scenario ima-adpcm";
 
 // Runs a program to its end; empty when it succeeded, else what went wrong.
 QString run(const QStringList& command, const QByteArray& input = {}) {
@@ -65,9 +65,11 @@ QStringList cleanUp(double tempo) {
     return effects;
 }
 
-// The recordings as stored: IMA ADPCM, a quarter of the size of 16-bit
-// samples (the course would otherwise add some 140 MB to an installation),
-// still a plain wave file.
+// The scenario recordings as stored: IMA ADPCM, a quarter of the size of
+// 16-bit samples, still a plain wave file. Their background noise covers
+// what the coding adds; the slow and fast readings, which the learner
+// imitates, stay 16-bit (coded the same way, the recogniser accepted 71% of
+// them at difficulty 5 rather than 78%).
 const QString kStored[] = {QStringLiteral("-e"), QStringLiteral("ima-adpcm")};
 
 const QStringList kFormat = {QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
@@ -111,11 +113,11 @@ QString RecordingBuilder::derive(const QString& speech, const QString& scene, co
     const QString scenario = base + QStringLiteral("0.wav");
     const QString padded = base + QStringLiteral(".padded.wav");
     const QString noise = base + QStringLiteral(".noise.wav");
-    QString failed = sox({speech, kStored[0], kStored[1], slow, QStringLiteral("tempo"),
-                          QStringLiteral("-s"), QString::number(kSlow)});
+    QString failed =
+        sox({speech, slow, QStringLiteral("tempo"), QStringLiteral("-s"), QString::number(kSlow)});
     if (failed.isEmpty())
-        failed = sox({speech, kStored[0], kStored[1], fast, QStringLiteral("tempo"),
-                      QStringLiteral("-s"), QString::number(kFast)});
+        failed = sox(
+            {speech, fast, QStringLiteral("tempo"), QStringLiteral("-s"), QString::number(kFast)});
     // The scene's background runs half a second before and after the voice.
     if (failed.isEmpty())
         failed = sox(

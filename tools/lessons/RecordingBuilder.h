@@ -12,7 +12,7 @@ namespace course {
 // Makes the three recordings the programs play for every sentence, named
 // after its DlgID in lst/<lesson id>/: the first 11 characters then "2"
 // (slow), "1" (fast) and "0" (scenario: the scene's background under the
-// voice, the whole DlgID). Each is 16 kHz mono IMA ADPCM, trimmed of silence and
+// voice, the whole DlgID). Each is 16 kHz mono (the scenario IMA ADPCM), trimmed of silence and
 // levelled. The speech comes from the teacher's recording when the course has
 // one, else from the role's voice. Made recordings are kept in a cache folder
 // by what they were made from, so an unchanged sentence is not spoken again.
