@@ -26,5 +26,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "pocketsphinx-en-us, libespeak-ng1, qt6-qpa-plugins, fonts-arphic-uming, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
+# What verbaro-lessons speaks and converts recordings with.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS
+    "sox, libsox-fmt-mp3, flite, festival, festvox-us-slt-hts, festvox-kallpc16k, festvox-kdlpc16k")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

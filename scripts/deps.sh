@@ -21,6 +21,8 @@ PACKAGES=(
   xserver-xorg-core xserver-xorg-video-dummy xvfb x11-xserver-utils xdotool
   weston xwayland qt6-wayland x11-utils
   espeak-ng flite sox libsox-fmt-base fp-utils imagemagick
+  # the course's voices and a teacher's own recordings (verbaro-lessons)
+  festival festvox-us-slt-hts festvox-kallpc16k festvox-kdlpc16k libsox-fmt-mp3
   fonts-arphic-uming fonts-liberation fonts-noto-cjk qt6-translations-l10n
   # packaging and the package test
   ccache dpkg-dev file fakeroot lintian appstream desktop-file-utils librsvg2-bin mmdebstrap
