@@ -1,6 +1,7 @@
 #include "LearnerBench.h"
 
 #include "BenchAudioSource.h"
+#include "BenchFigures.h"
 #include "speech/IRecognizer.h"
 #include "speech/ISpeechGrammar.h"
 #include "speech/RecoContext.h"
@@ -19,6 +20,11 @@
 #include <time.h>
 
 namespace {
+
+using bench::percentile;
+using bench::share;
+using bench::Tally;
+using bench::writeGrammar;
 
 constexpr std::size_t kBlock = 480; // 30 ms, as the microphone delivers it
 constexpr std::size_t kGap = 24000; // 1.5 s of room noise between readings
@@ -150,42 +156,6 @@ void decodeStream(platform::PhraseDecoder& decoder, const Stream& stream,
     }
 }
 
-QString writeGrammarFile(const QString& path, const QStringList& phrases) {
-    QStringList lines{"<GRAMMAR LANGID=\"409\">", "<RULE NAME=\"dialog\" TOPLEVEL=\"ACTIVE\">",
-                      "<P>", "<L>"};
-    for (const QString& p : phrases)
-        lines << "<P>" + p.toHtmlEscaped() + "</P>";
-    lines << "</L>"
-          << "</P>"
-          << "</RULE>"
-          << "</GRAMMAR>";
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write((lines.join("\r\n") + "\r\n").toLatin1());
-    return path;
-}
-
-double share(int part, int whole) {
-    return whole ? 100.0 * part / whole : 0.0;
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
-}
-
-struct Tally {
-    int hits = 0;
-    int count = 0;
-    void add(bool hit) {
-        hits += hit;
-        ++count;
-    }
-    QString text() const { return QString::asprintf("%.1f%%", share(hits, count)); }
-};
-
 bool accepted(const LearnerJudgement& j, int threshold) {
     return j.phrase >= 0 && j.confidence >= threshold;
 }
@@ -280,7 +250,7 @@ LearnerRun runLearnersLive(const LearnerCorpus& corpus, int lessonEvery, const Q
             continue;
         close(stream, noise);
         auto grammar = context.CreateGrammar(0);
-        grammar->CmdLoadFromFile(writeGrammarFile(cache + "/~Learner.xml", phrases), 1);
+        grammar->CmdLoadFromFile(writeGrammar(cache + "/~Learner.xml", phrases), 1);
         grammar->CmdSetRuleIdState(0, platform::ISpeechGrammar::SGDSActive);
         // A microphone: 30 ms blocks at their real pace; when each was handed over.
         std::vector<Clock::time_point> fedAt(stream.audio.size() / kBlock + 1);

@@ -9,6 +9,7 @@
 // --dump writes one line per utterance with what its confidence is made of,
 // for calibrating the confidence scale.
 #include "BenchAudioSource.h"
+#include "BenchFigures.h"
 #include "Corpus.h"
 #include "LearnerBench.h"
 #include "speech/IRecognizer.h"
@@ -29,6 +30,11 @@
 using platform::ISpeechGrammar;
 
 namespace {
+
+using bench::percentile;
+using bench::share;
+using bench::Tally;
+using bench::writeGrammar;
 
 struct Outcome {
     const BenchSample* sample = nullptr;
@@ -56,36 +62,10 @@ double cpuSeconds() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-QString writeGrammar(const QString& path, const QStringList& phrases) {
-    QStringList lines{"<GRAMMAR LANGID=\"409\">", "<RULE NAME=\"dialog\" TOPLEVEL=\"ACTIVE\">",
-                      "<P>", "<L>"};
-    for (const QString& p : phrases)
-        lines << "<P>" + p.toHtmlEscaped() + "</P>";
-    lines << "</L>"
-          << "</P>"
-          << "</RULE>"
-          << "</GRAMMAR>";
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write((lines.join("\r\n") + "\r\n").toLatin1());
-    return path;
-}
-
 void pump(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-double share(int part, int whole) {
-    return whole ? 100.0 * part / whole : 0.0;
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
 bool belongsTo(const BenchSample& s, int lesson) {
@@ -225,16 +205,6 @@ void dump(const QString& path, const std::vector<Outcome>& outcomes) {
             << '\t' << u.tightestWord << '\t' << s.text << '\n';
     }
 }
-
-struct Tally {
-    int hits = 0;
-    int count = 0;
-    void add(bool hit) {
-        hits += hit;
-        ++count;
-    }
-    double percent() const { return share(hits, count); }
-};
 
 void printTable(const std::vector<Outcome>& outcomes, const std::vector<BenchLesson>& lessons) {
     std::printf("| difficulty | right, calibration voices (clean / noisy) | right, held-out "
