@@ -22,6 +22,8 @@ import argparse
 import csv
 import math
 
+from fit_confidence import confidence  # the scale the decoder applies, knot to knot
+
 # Dump column, cap, name in PhraseDecoder.cpp (as kScoreTerms).
 TERMS = {
     "margin": (1e9, "margin"),
@@ -107,15 +109,6 @@ def knots(rows, terms, weights):
     high = right[len(right) - keep] if 0 < keep <= len(right) else right[-1]
     high = max(high, mid + 1e-3)
     return [(low, 10), (mid, 50), (high, 100)]
-
-
-def confidence(s, ks):
-    i = 0
-    while i + 2 < len(ks) and s >= ks[i + 1][0]:
-        i += 1
-    (a, ca), (b, cb) = ks[i], ks[i + 1]
-    c = ca + (cb - ca) * (s - a) / (b - a) if b != a else cb
-    return int(round(min(100, max(0, c))))
 
 
 def rescore(rows, terms, weights, ks):

@@ -83,32 +83,34 @@ QByteArray pngOf(const QImage& image) {
     return png;
 }
 
-// One frame image. Its size is read from the PNG header before anything is
-// decoded: a small file must not make us allocate a picture of any size.
+// A frame's size is read from its PNG header before anything is decoded: a
+// small file must not make us allocate a picture of any size.
+void checkFrameSize(QImageReader& reader, QSize frameSize, int index) {
+    if (reader.size() != frameSize)
+        throw PlatformError(
+            QString("frame image %1 of the character file does not have the frame size")
+                .arg(index));
+}
+
+// One frame image.
 QImage readFrame(const QByteArray& png, QSize frameSize, int index) {
     QBuffer buffer;
     buffer.setData(png);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "PNG");
-    if (reader.size() != frameSize)
-        throw PlatformError(
-            QString("frame image %1 of the character file does not have the frame size")
-                .arg(index));
+    checkFrameSize(reader, frameSize, index);
     QImage image;
     if (!reader.read(&image) || image.size() != frameSize)
         throw PlatformError(QString("frame image %1 of the character file is damaged").arg(index));
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// The size a frame's PNG header gives, checked without decoding the frame.
+// A frame kept undecoded until it is first shown, its header checked now.
 QByteArray checkedFrame(QByteArray png, QSize frameSize, int index) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "PNG");
-    if (reader.size() != frameSize)
-        throw PlatformError(
-            QString("frame image %1 of the character file does not have the frame size")
-                .arg(index));
+    checkFrameSize(reader, frameSize, index);
     buffer.close();
     return png;
 }

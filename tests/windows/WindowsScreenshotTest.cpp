@@ -49,6 +49,26 @@ protected:
         WindowsFixture::TearDown();
     }
 
+    // The exercise window on the first lesson, shown, with the character chosen.
+    frmExer& showFirstLesson(std::int16_t agentChoice) {
+        auto& units = program.MyDataEm.rsSelUnit;
+        units.Find("UnitID = '010101'");
+        EXPECT_FALSE(units.IsEOF());
+        GlobalVars& g = program.vars;
+        g.CurUnitID = "010101";
+        g.AgentChoice = agentChoice;
+        if (agentChoice == 2)
+            fake.agent.Load("Merlin", g.AppPath + "CHAR/Merlin.acs");
+        ReadLessonRow(program);
+        MyDataEm& data = program.MyDataEm;
+        data.Reopen(data.Command1, "UnitID", "010000");
+        data.Reopen(data.SelUnitContent, "UnitID", "010101");
+        frmExer& exer = program.forms.get<frmExer>();
+        exer.Load();
+        exer.show();
+        return exer;
+    }
+
     // What the X server shows of the window, once it is painted.
     QImage screenshot(QWidget& window, const QString& name) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -149,19 +169,7 @@ TEST_F(WindowsScreenshotTest, UnitMenuWithItsButtons) {
 // The exercise window with the right-button pop-up of the English grid: its
 // Chinese line is whole on the screen (paper below the last row of ink).
 TEST_F(WindowsScreenshotTest, ExerciseWindowWithTheChinesePopup) {
-    auto& units = program.MyDataEm.rsSelUnit;
-    units.Find("UnitID = '010101'");
-    ASSERT_FALSE(units.IsEOF());
-    GlobalVars& g = program.vars;
-    g.CurUnitID = "010101";
-    g.AgentChoice = 5;
-    ReadLessonRow(program);
-    MyDataEm& data = program.MyDataEm;
-    data.Reopen(data.Command1, "UnitID", "010000");
-    data.Reopen(data.SelUnitContent, "UnitID", "010101");
-    frmExer& exer = program.forms.get<frmExer>();
-    exer.Load();
-    exer.show();
+    frmExer& exer = showFirstLesson(5);
     exer.grids().EGrid_MouseDown(2, 0, 300, 600 + exer.heightwidth / 2);
     ASSERT_TRUE(exer.txtchinese->isVisible());
     const QImage shot = screenshot(exer, "exercise-window-popup.png");
@@ -181,20 +189,7 @@ TEST_F(WindowsScreenshotTest, ExerciseWindowWithTheChinesePopup) {
 }
 
 TEST_F(WindowsScreenshotTest, SettingsWindow) {
-    auto& units = program.MyDataEm.rsSelUnit;
-    units.Find("UnitID = '010101'");
-    ASSERT_FALSE(units.IsEOF());
-    GlobalVars& g = program.vars;
-    g.CurUnitID = "010101";
-    g.AgentChoice = 2;
-    fake.agent.Load("Merlin", g.AppPath + "CHAR/Merlin.acs");
-    ReadLessonRow(program);
-    MyDataEm& data = program.MyDataEm;
-    data.Reopen(data.Command1, "UnitID", "010000");
-    data.Reopen(data.SelUnitContent, "UnitID", "010101");
-    frmExer& exer = program.forms.get<frmExer>();
-    exer.Load();
-    exer.show();
+    showFirstLesson(2);
     QImage shot;
     whileModal([&] { program.forms.get<FrmSet>().Show(); },
                [&] {
